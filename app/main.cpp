@@ -1,0 +1,10 @@
+#include "toolkit/application.h"
+#include "ui/unit1.h"
+
+int main(int, char** argv) {
+    TApplication application(argv[0]);
+    Application->Initialize();
+    Application->CreateForm(Form1);
+    Application->Run();
+    return 0;
+}

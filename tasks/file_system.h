@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// The system calls the list file goes through. Tests put a failing one in place to prove that no
+// fault of the system loses or damages a list; everywhere else the plain POSIX calls run.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual int open(const char* path, int flags, mode_t mode);
+    virtual int mkstemp(char* pathTemplate);
+    virtual ssize_t read(int fd, void* buffer, size_t size);
+    virtual ssize_t write(int fd, const void* buffer, size_t size);
+    virtual int fsync(int fd);
+    virtual int fstat(int fd, struct stat* status);
+    virtual int fchmod(int fd, mode_t mode);
+    virtual int close(int fd);
+    virtual int rename(const char* from, const char* to);
+    virtual int unlink(const char* path);
+
+    static FileSystem& current();
+    // Returns the one it replaces; nullptr restores the plain calls.
+    static FileSystem* install(FileSystem* fileSystem);
+};
+
+// Owns one descriptor and closes it on every path out.
+class FileHandle {
+public:
+    explicit FileHandle(int fd = -1) : m_fd(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { reset(); }
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // Closes now and tells whether the close succeeded, errno set when not.
+    bool reset();
+
+private:
+    int m_fd;
+};

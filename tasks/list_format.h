@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The list file's byte format: each item followed by CR LF; read back with CR LF, a lone CR or a
+// lone LF as line ends, and the text cut at its first NUL.
+std::vector<std::string> SplitLines(std::string_view bytes);
+std::string JoinLines(const std::vector<std::string>& items);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// The file-name part of a path: everything after its last "/".
+std::string ExtractFileName(const std::string& path);
+
+// The name resolved against the current directory, with no link resolution.
+std::string ExpandFileName(const std::string& name);
+
+// The system's text for an error number, without trailing blanks, control characters and dots.
+std::string SystemErrorMessage(int error);
+
+// True when the current directory holds an entry of that name that is not a directory.
+bool FileExists(const std::string& name);

@@ -1,0 +1,132 @@
+#include "toolkit/application.h"
+
+#include "toolkit/error_report.h"
+#include "toolkit/form.h"
+#include "toolkit/report_text.h"
+
+#include "tasks/exceptions.h"
+#include "tasks/path_names.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <unistd.h>
+
+TApplication* Application = nullptr;
+
+namespace {
+
+std::string processExeName() {
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+    path.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return path;
+}
+
+// Catches what a Qt event of our own making lets escape, as a last line behind Deliver.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            if (Application)
+                Application->HandleException(std::current_exception());
+            return true;
+        }
+    }
+};
+
+struct FailureText {
+    std::string className;
+    std::string message;
+    const void* address = nullptr;
+};
+
+FailureText describe(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Exception& e) {
+        return {e.ClassName(), e.Message(), e.Address()};
+    } catch (const std::bad_alloc&) {
+        return {"EOutOfMemory", "Out of memory", nullptr};
+    } catch (const std::exception& e) {
+        return {"Exception", e.what(), nullptr};
+    } catch (...) {
+        return {"Exception", "Unknown failure", nullptr};
+    }
+}
+
+} // namespace
+
+TApplication::TApplication(const char* programName)
+    : m_programName(programName ? programName : "wistrel") {
+    // Qt sees the program name alone, so no toolkit option on the command line changes anything.
+    m_argv[0] = m_programName.data();
+    m_argv[1] = nullptr;
+    m_qt = std::make_unique<GuardedApplication>(m_argc, m_argv);
+    m_qt->setQuitOnLastWindowClosed(false);
+    m_exeName = processExeName();
+    m_title = ApplicationTitleFor(m_exeName);
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    while (!m_forms.empty())
+        delete m_forms.back();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::AddForm(TForm* form) {
+    m_forms.push_back(form);
+    if (!m_mainForm)
+        m_mainForm = form;
+}
+
+void TApplication::RemoveForm(TForm* form) {
+    m_forms.erase(std::remove(m_forms.begin(), m_forms.end(), form), m_forms.end());
+    if (m_mainForm == form)
+        m_mainForm = nullptr;
+}
+
+void TApplication::AfterConstruction(TForm* form) {
+    Deliver([form] { form->DoCreate(); });
+}
+
+void TApplication::Run() {
+    if (m_mainForm)
+        m_mainForm->Show();
+    if (!m_terminated)
+        m_qt->exec();
+    m_terminated = true;
+    while (!m_forms.empty())
+        delete m_forms.back();
+}
+
+void TApplication::Terminate() {
+    QTimer::singleShot(0, m_qt.get(), [this] {
+        m_terminated = true;
+        QCoreApplication::quit();
+    });
+}
+
+void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TApplication::HandleException(std::exception_ptr failure) {
+    try {
+        ShowErrorReport(m_title, ErrorReportText(describe(failure).message));
+    } catch (...) {
+        // A report that cannot be shown has nowhere else to go.
+    }
+}
+
+void TApplication::ShowFatal(std::exception_ptr failure) {
+    const FailureText text = describe(failure);
+    ShowFatalReport(FatalReportText(text.className, ExtractFileName(m_exeName), text.address,
+                                    text.message));
+    std::exit(1);
+}

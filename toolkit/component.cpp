@@ -1,0 +1,8 @@
+#include "toolkit/component.h"
+
+#include "toolkit/form.h"
+
+TComponent::TComponent(TForm* owner) : m_owner(owner) {
+    if (owner)
+        owner->InsertComponent(this);
+}

@@ -1,0 +1,158 @@
+#include "toolkit/drag_object.h"
+
+#include "toolkit/application.h"
+#include "toolkit/control.h"
+#include "toolkit/drag_cursors.h"
+#include "toolkit/form.h"
+#include "toolkit/list_box.h"
+#include "toolkit/list_view.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <cstdlib>
+
+DragObject& DragObject::Instance() {
+    static QPointer<DragObject> instance;
+    if (!instance) {
+        instance = new DragObject;
+        instance->setParent(QCoreApplication::instance());
+    }
+    return *instance;
+}
+
+bool DragObject::Owns(const QWidget* grabber) {
+    const DragObject& drag = Instance();
+    return drag.m_phase != Phase::Idle && grabber == drag.m_grabber;
+}
+
+void DragObject::Arm(TListBox* source, QPoint screen) {
+    if (m_phase != Phase::Idle)
+        return;
+    m_source = source;
+    m_armedAt = m_dropAt = screen;
+    m_target = nullptr;
+    m_phase = Phase::Armed;
+    m_grabber = source->View()->viewport();
+    m_grabber->grabMouse();
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+void DragObject::Cancel() {
+    if (m_phase != Phase::Idle)
+        Release();
+}
+
+bool DragObject::eventFilter(QObject* watched, QEvent* event) {
+    if (m_phase == Phase::Idle || !watched->isWidgetType())
+        return false;
+    if (QWidget::mouseGrabber() != m_grabber) {
+        // Someone else has taken the pointer: the drag ends as if cancelled.
+        End(false, QCursor::pos());
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        Move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
+            End(true, mouse->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        return true;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            End(false, QCursor::pos());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DragObject::Move(QPoint screen) {
+    if (m_phase == Phase::Armed) {
+        if (std::abs(screen.x() - m_armedAt.x()) < Threshold &&
+            std::abs(screen.y() - m_armedAt.y()) < Threshold)
+            return;
+        m_phase = Phase::Active;
+    }
+    TObject* target = TargetAt(screen);
+    if (target != m_target) {
+        if (m_target)
+            Ask(m_target, screen, static_cast<int>(TDragState::dsDragLeave));
+        m_target = target;
+        if (m_target)
+            Ask(m_target, screen, static_cast<int>(TDragState::dsDragEnter));
+    }
+    m_dropAt = screen;
+    const bool accept = m_target && Ask(m_target, screen, static_cast<int>(TDragState::dsDragMove));
+    if (m_phase != Phase::Active)
+        return; // a handler's report may have ended the drag meanwhile
+    const QCursor cursor = accept ? DragCursors::Drag() : DragCursors::NoDrop();
+    if (!m_cursorSet)
+        QGuiApplication::setOverrideCursor(cursor);
+    else
+        QGuiApplication::changeOverrideCursor(cursor);
+    m_cursorSet = true;
+}
+
+void DragObject::End(bool release, QPoint screen) {
+    if (release && m_phase == Phase::Active && screen != m_dropAt)
+        Move(screen);
+    if (m_phase == Phase::Idle)
+        return;
+    TListBox* source = m_source;
+    TObject* target = m_target;
+    const bool drop = release && m_phase == Phase::Active && target &&
+                      Ask(target, m_dropAt, static_cast<int>(TDragState::dsDragLeave));
+    const QPoint dropAt = m_dropAt;
+    Release();
+    if (drop) {
+        auto* control = static_cast<TControl*>(target);
+        control->DragDrop(source, control->ScreenToClient({dropAt.x(), dropAt.y()}));
+    } else {
+        const TPoint client = source->ScreenToClient({screen.x(), screen.y()});
+        source->View()->ClickAt(QPoint(client.X, client.Y));
+    }
+}
+
+TObject* DragObject::TargetAt(QPoint screen) const {
+    const QWidget* widget = QApplication::widgetAt(screen);
+    if (!widget || !Application)
+        return nullptr;
+    for (TForm* form : Application->Forms())
+        if (widget->window() == form->Window()) {
+            TControl* control = form->ControlOf(widget);
+            return control ? static_cast<TObject*>(control) : form;
+        }
+    return nullptr;
+}
+
+bool DragObject::Ask(TObject* target, QPoint screen, int state) const {
+    auto* control = dynamic_cast<TControl*>(target);
+    if (!control)
+        return false; // the form itself has no drag-over handler
+    return control->DragOver(m_source, control->ScreenToClient({screen.x(), screen.y()}),
+                             static_cast<TDragState>(state));
+}
+
+void DragObject::Release() {
+    m_phase = Phase::Idle;
+    m_target = nullptr;
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (m_grabber && QWidget::mouseGrabber() == m_grabber)
+        m_grabber->releaseMouse();
+    m_grabber = nullptr;
+    if (m_cursorSet)
+        QGuiApplication::restoreOverrideCursor();
+    m_cursorSet = false;
+}

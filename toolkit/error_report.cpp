@@ -1,0 +1,38 @@
+#include "toolkit/error_report.h"
+
+#include "toolkit/drag_object.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+QString local(const std::string& bytes) {
+    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+void showBox(QWidget* owner, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+} // namespace
+
+void ShowErrorReport(const std::string& caption, const std::string& text) {
+    // A window holding the pointer gives it up, except a drag, which outlives the report.
+    if (QWidget* grabber = QWidget::mouseGrabber(); grabber && !DragObject::Owns(grabber))
+        grabber->releaseMouse();
+
+    QPointer<QWidget> focused = QApplication::focusWidget();
+    QWidget* owner = QApplication::activeWindow();
+    showBox(owner, local(caption), local(text));
+    if (focused && focused->isVisible() && focused->isEnabled())
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
+void ShowFatalReport(const std::string& text) {
+    showBox(nullptr, QStringLiteral("Application Error"), local(text));
+}

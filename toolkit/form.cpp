@@ -1,0 +1,178 @@
+#include "toolkit/form.h"
+
+#include "toolkit/application.h"
+#include "toolkit/component.h"
+#include "toolkit/control.h"
+#include "toolkit/form_window.h"
+#include "toolkit/layout_rules.h"
+#include "toolkit/qt_convert.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QPixmap>
+#include <QScreen>
+
+#include <algorithm>
+
+TForm::TForm() : m_window(new FormWindow(this)) {}
+
+TForm::~TForm() {
+    if (Application)
+        Application->RemoveForm(this);
+    while (!m_components.empty()) {
+        TComponent* component = m_components.back();
+        m_components.pop_back();
+        delete component;
+    }
+    delete m_window;
+}
+
+void TForm::SetCaption(const std::string& caption) { m_window->setWindowTitle(FromBytes(caption)); }
+std::string TForm::Caption() const { return ToBytes(m_window->windowTitle()); }
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    m_bounds = {left, top, left + width, top + height};
+    m_window->move(left, top);
+    m_window->resize(width, height);
+    ClientResized();
+}
+
+int TForm::Left() const { return m_window->frameGeometry().x(); }
+int TForm::Top() const { return m_window->frameGeometry().y(); }
+int TForm::Width() const { return m_window->frameGeometry().width(); }
+int TForm::Height() const { return m_window->frameGeometry().height(); }
+int TForm::ClientWidth() const { return m_window->width(); }
+int TForm::ClientHeight() const { return m_window->height(); }
+
+void TForm::SetClientSize(int width, int height) {
+    m_window->resize(width, height);
+    ClientResized();
+}
+
+void TForm::SetColor(TColor color) {
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, ToQColor(color));
+    m_window->setPalette(palette);
+}
+
+void TForm::SetIcon(const char* const* small, const char* const* large) {
+    QIcon icon;
+    icon.addPixmap(QPixmap(small));
+    icon.addPixmap(QPixmap(large));
+    m_window->setWindowIcon(icon);
+}
+
+void TForm::Show() {
+    if (!ActiveControl()) {
+        std::vector<TControl*> order = m_controls;
+        std::stable_sort(order.begin(), order.end(),
+                         [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
+        for (TControl* control : order)
+            if (control->CanFocus()) {
+                control->Widget()->setFocus(Qt::ActiveWindowFocusReason);
+                break;
+            }
+    }
+    m_window->show();
+    m_window->activateWindow();
+}
+
+void TForm::Close() { m_window->close(); }
+bool TForm::Visible() const { return m_window->isVisible(); }
+
+TControl* TForm::ActiveControl() const {
+    return ControlOf(m_window->focusWidget());
+}
+
+TControl* TForm::ControlOf(const QWidget* widget) const {
+    for (; widget; widget = widget->parentWidget())
+        for (TControl* control : m_controls)
+            if (control->Widget() == widget)
+                return control;
+    return nullptr;
+}
+
+void TForm::DoCreate() {
+    if (OnCreate)
+        OnCreate(this);
+}
+
+QWidget* TForm::Window() const { return m_window; }
+
+void TForm::Loaded() {
+    ScaleForDensity();
+    std::vector<TControl*> order = m_controls;
+    std::stable_sort(order.begin(), order.end(),
+                     [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
+    for (size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
+    for (TControl* control : m_controls)
+        control->TakeReference();
+    ClientResized();
+}
+
+void TForm::ScaleForDensity() {
+    const QScreen* screen = QApplication::primaryScreen();
+    const int density = screen ? qRound(screen->logicalDotsPerInchY()) : PixelsPerInch;
+    if (density == PixelsPerInch)
+        return;
+    TFont reference = m_font;
+    reference.Height = RoundDiv(1LL * m_font.Height * density, PixelsPerInch);
+    // The stored text height belongs to the reference font at the stored density; our fonts
+    // differ, so both heights are measured here.
+    const int measured = QFontMetrics(ToQFont(reference)).height();
+    const int stored = QFontMetrics(ToQFont(m_font)).height();
+    if (measured == stored)
+        return;
+    for (TControl* control : m_controls) {
+        const TRect r = ScaledBounds(control->BoundsRect(), measured, stored);
+        control->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+        TFont font = control->Font();
+        const int points = RoundDiv(-72LL * font.Height, density);
+        font.Height = -RoundDiv(RoundDiv(1LL * points * measured, stored) * 1LL * density, 72);
+        control->SetFont(font);
+    }
+}
+
+void TForm::InsertComponent(TComponent* component) { m_components.push_back(component); }
+void TForm::InsertControl(TControl* control) { m_controls.push_back(control); }
+
+void TForm::RemoveControl(TControl* control) {
+    m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control), m_controls.end());
+}
+
+void TForm::ClientResized() {
+    for (TControl* control : m_controls)
+        if (control->Align == TAlign::alClient)
+            control->ClientResized(ClientWidth(), ClientHeight());
+    if (m_correctingFrame && ClientWidth() == m_correctedWidth &&
+        ClientHeight() == m_correctedHeight) {
+        // The frame's own share of the outer size: the controls keep their places.
+        m_correctingFrame = false;
+        for (TControl* control : m_controls)
+            control->TakeReference();
+        return;
+    }
+    for (TControl* control : m_controls)
+        if (control->Align != TAlign::alClient)
+            control->ClientResized(ClientWidth(), ClientHeight());
+}
+
+void TForm::FrameKnown() {
+    if (m_frameCorrected || !m_window->isVisible())
+        return;
+    const QRect frame = m_window->frameGeometry();
+    const int extraWidth = frame.width() - m_window->width();
+    const int extraHeight = frame.height() - m_window->height();
+    if (extraWidth == 0 && extraHeight == 0)
+        return;
+    // Once a window manager has drawn its frame, the outer size is kept and the client shrinks,
+    // with the controls where they were, as if the frame had been there from the start.
+    m_frameCorrected = true;
+    m_correctingFrame = true;
+    m_correctedWidth = m_bounds.Right - m_bounds.Left - extraWidth;
+    m_correctedHeight = m_bounds.Bottom - m_bounds.Top - extraHeight;
+    m_window->resize(m_correctedWidth, m_correctedHeight);
+    m_window->move(m_bounds.Left, m_bounds.Top);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "toolkit/types.h"
+
+#include <string>
+#include <vector>
+
+class QWidget;
+class TComponent;
+class TControl;
+class FormWindow;
+
+// A top-level window and the components it owns. Its stored layout is applied by the derived
+// form's constructor, which ends with Loaded(); the application then runs OnCreate.
+class TForm : public TObject {
+public:
+    TForm();
+    ~TForm() override;
+
+    void SetCaption(const std::string& caption);
+    std::string Caption() const;
+    // The outer rectangle, frame and title bar included.
+    void SetBounds(int left, int top, int width, int height);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetClientSize(int width, int height);
+    void SetColor(TColor color);
+    void SetFont(const TFont& font) { m_font = font; }
+    void SetIcon(const char* const* small, const char* const* large);
+
+    int PixelsPerInch = 96;
+    int TextHeight = 13;
+    TNotifyEvent OnCreate;
+
+    void Show();
+    void Close();
+    bool Visible() const;
+    // The control holding the keyboard focus, or nullptr while the window itself holds it.
+    TControl* ActiveControl() const;
+    TControl* ControlOf(const QWidget* widget) const;
+
+    void DoCreate();
+    QWidget* Window() const;
+
+protected:
+    void Loaded();
+
+private:
+    friend class TComponent;
+    friend class TControl;
+    friend class FormWindow;
+    void InsertComponent(TComponent* component);
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+    void ClientResized();
+    void FrameKnown();
+    void ScaleForDensity();
+
+    FormWindow* m_window;
+    TFont m_font;
+    std::vector<TComponent*> m_components;
+    std::vector<TControl*> m_controls;
+    TRect m_bounds{};
+    bool m_frameCorrected = false;
+    bool m_correctingFrame = false;
+    int m_correctedWidth = 0;
+    int m_correctedHeight = 0;
+};

@@ -1,0 +1,32 @@
+#include "toolkit/form_window.h"
+
+#include "toolkit/application.h"
+#include "toolkit/form.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+FormWindow::FormWindow(TForm* form) : m_form(form) {}
+
+bool FormWindow::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate)
+        m_form->FrameKnown();
+    return handled;
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_form->ClientResized();
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (Application)
+        Application->Terminate();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+    // Keys that reach the window itself, with no control focused, do nothing.
+    event->accept();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+class TForm;
+
+// The Qt window behind a form: reports client resizes, and turns a close request into the end of
+// the program.
+class FormWindow : public QWidget {
+public:
+    explicit FormWindow(TForm* form);
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    TForm* m_form;
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "toolkit/control.h"
+#include "toolkit/list_box_strings.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class ItemModel;
+class ListView;
+class QPoint;
+
+// A single-selection list of byte-string items that the user selects with the mouse and the keys
+// and reorders by dragging; the items themselves are its Items.
+class TListBox : public TControl {
+public:
+    explicit TListBox(TForm* owner);
+    ~TListBox() override;
+
+    TListBoxStrings* const Items;
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    int TopIndex() const;
+    // The row under a point of the client area, or -1.
+    int ItemAtPos(TPoint point, bool existing) const;
+    TRect ItemRect(int index) const;
+    TRect ClientRect() const;
+    // The height of a row on the screen: one line of the font. The stored value is not applied.
+    int ItemHeight() const;
+    void SetItemHeight(int height) { m_storedItemHeight = height; }
+    TPoint ScreenToClient(TPoint screen) const override;
+    TPoint ClientToScreen(TPoint client) const;
+
+    TDragMode DragMode = TDragMode::dmManual;
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TKeyEvent OnKeyDown;
+    TMouseEvent OnMouseDown;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+
+    // The system's millisecond tick as type-to-select reads it; tests put their own clock here.
+    void SetTickSource(std::function<std::uint32_t()> tick) { m_tick = std::move(tick); }
+    std::uint32_t Tick() const;
+
+    bool DragOver(TObject* source, TPoint point, TDragState state) override;
+    void DragDrop(TObject* source, TPoint point) override;
+
+    ItemModel* Model() const { return m_model; }
+    ListView* View() const { return m_view; }
+    void Click();
+    void DblClick();
+    void KeyDown(WORD& key, TShiftState shift);
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void BeginAutoDrag(const QPoint& screen);
+
+protected:
+    void FontChanged() override;
+    void Ctl3DChanged(bool sunken) override;
+
+private:
+    std::unique_ptr<TListBoxStrings> m_items;
+    ListView* m_view;
+    ItemModel* m_model;
+    std::function<std::uint32_t()> m_tick;
+    int m_storedItemHeight = 0;
+};

@@ -1,0 +1,178 @@
+#include "toolkit/list_view.h"
+
+#include "toolkit/item_model.h"
+#include "toolkit/list_box.h"
+#include "toolkit/qt_convert.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Rows exactly one line of the font tall, with no spacing between them.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    RowDelegate(QObject* parent, const int* height) : QStyledItemDelegate(parent), m_height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return {1, *m_height};
+    }
+
+private:
+    const int* m_height;
+};
+
+bool isNavigationKey(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TMouseButton buttonOf(Qt::MouseButton button) {
+    if (button == Qt::RightButton)
+        return TMouseButton::mbRight;
+    if (button == Qt::MiddleButton)
+        return TMouseButton::mbMiddle;
+    return TMouseButton::mbLeft;
+}
+
+} // namespace
+
+ListView::ListView(TListBox* owner) : m_owner(owner) {
+    setItemDelegate(new RowDelegate(this, &m_rowHeight));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideNone);
+    setWordWrap(false);
+    setDragEnabled(false);
+    setFocusPolicy(Qt::StrongFocus);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setAutoScroll(false);
+}
+
+void ListView::SuspendRedraw() {
+    if (m_suspended++ == 0)
+        viewport()->setUpdatesEnabled(false);
+}
+
+void ListView::ResumeRedraw() {
+    if (--m_suspended == 0) {
+        viewport()->setUpdatesEnabled(true);
+        viewport()->update();
+    }
+}
+
+void ListView::ResetSelectionAndScroll() {
+    selectionModel()->clear();
+    verticalScrollBar()->setValue(0);
+}
+
+int ListView::SelectedRow() const {
+    const QModelIndex current = selectionModel()->currentIndex();
+    return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
+}
+
+void ListView::SelectRow(int row) {
+    if (row < 0 || row >= model()->rowCount()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = model()->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    scrollTo(index);
+}
+
+void ListView::FontChanged() {
+    m_rowHeight = QFontMetrics(font()).height();
+    doItemsLayout();
+}
+
+void ListView::ClickAt(const QPoint& point) {
+    const QModelIndex index = indexAt(point);
+    if (!viewport()->rect().contains(point) || !index.isValid())
+        return;
+    SelectRow(index.row());
+    m_owner->Click();
+}
+
+void ListView::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    if (IsFocusKey(*event))
+        return;
+    WORD key = VirtualKey(*event);
+    m_owner->KeyDown(key, ShiftState(event->modifiers()));
+
+    // The list's own handling follows, even where the handler has just moved the focus away.
+    if (isNavigationKey(event->key())) {
+        const int before = SelectedRow();
+        QListView::keyPressEvent(event);
+        event->accept();
+        if (SelectedRow() != before)
+            m_owner->Click();
+    }
+    const QString text = event->text();
+    if (text.isEmpty())
+        return;
+    const ItemModel* items = m_owner->Model();
+    const int row = m_typeSelect.Type(text.back(), m_owner->Tick(), items->rowCount(),
+                                      [items](int r) { return FromBytes(items->Strings().Items()[static_cast<size_t>(r)]); });
+    if (row >= 0) {
+        SelectRow(row);
+        m_owner->Click();
+    }
+}
+
+void ListView::mousePressEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    const TMouseButton button = buttonOf(event->button());
+    if (button == TMouseButton::mbLeft) {
+        const QModelIndex index = indexAt(point);
+        if (index.isValid()) {
+            SelectRow(index.row());
+            m_owner->Click();
+        }
+    }
+    m_owner->MouseDown(button, ShiftState(event->modifiers(), event->buttons()), point.x(), point.y());
+    if (button == TMouseButton::mbLeft)
+        m_owner->BeginAutoDrag(event->globalPosition().toPoint());
+}
+
+void ListView::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+
+void ListView::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+
+void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    const TMouseButton button = buttonOf(event->button());
+    m_owner->MouseDown(button, ShiftState(event->modifiers(), event->buttons()) | ssDouble,
+                       point.x(), point.y());
+    if (button == TMouseButton::mbLeft)
+        m_owner->DblClick();
+}
+
+void ListView::focusInEvent(QFocusEvent* event) {
+    // Qt would make the first row current on focus; the list box keeps whatever it had.
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void ListView::paintEvent(QPaintEvent* event) {
+    ++m_paints;
+    QListView::paintEvent(event);
+}

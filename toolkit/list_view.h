@@ -1,0 +1,42 @@
+#pragma once
+
+#include "toolkit/type_select.h"
+
+#include <QListView>
+
+class TListBox;
+
+// The Qt view behind a TListBox. It keeps the list box's own behaviour where Qt's differs: a
+// press selects and reports a click at once, keys go to the handler before the list moves, typed
+// characters select by prefix, and nothing scrolls sideways.
+class ListView : public QListView {
+public:
+    explicit ListView(TListBox* owner);
+
+    void SuspendRedraw();
+    void ResumeRedraw();
+    void ResetSelectionAndScroll();
+    int SelectedRow() const;
+    void SelectRow(int row);
+    int RowHeight() const { return m_rowHeight; }
+    void FontChanged();
+    // The list's own handling of a click at a point of its client area.
+    void ClickAt(const QPoint& point);
+    int PaintCount() const { return m_paints; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TListBox* m_owner;
+    TypeSelect m_typeSelect;
+    int m_rowHeight = 0;
+    int m_suspended = 0;
+    int m_paints = 0;
+};

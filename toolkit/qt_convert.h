@@ -1,0 +1,22 @@
+#pragma once
+
+#include "toolkit/types.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <string>
+
+class QKeyEvent;
+
+// Conversions between the form's own values and Qt's.
+QColor ToQColor(TColor color);
+QFont ToQFont(const TFont& font);
+// Items are bytes in the system's 8-bit encoding; what does not decode shows as a replacement mark.
+QString FromBytes(const std::string& bytes);
+std::string ToBytes(const QString& text);
+WORD VirtualKey(const QKeyEvent& event);
+TShiftState ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
+// Tab and Shift+Tab without Ctrl or Alt move the focus and never reach a handler.
+bool IsFocusKey(const QKeyEvent& event);

@@ -1,0 +1,51 @@
+#include "toolkit/timer.h"
+
+#include "toolkit/application.h"
+
+#include "tasks/exceptions.h"
+
+#include <QTimer>
+
+namespace {
+bool g_exhausted = false;
+}
+
+TTimer::TTimer(TForm* owner) : TComponent(owner), m_timer(std::make_unique<QTimer>()) {
+    m_timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { Tick(); });
+}
+
+TTimer::~TTimer() = default;
+
+void TTimer::SetInterval(int interval) {
+    m_interval = interval;
+    Update();
+}
+
+void TTimer::SetEnabled(bool enabled) {
+    m_enabled = enabled;
+    Update();
+}
+
+void TTimer::SetOnTimer(TNotifyEvent handler) {
+    m_onTimer = std::move(handler);
+    Update();
+}
+
+bool TTimer::Armed() const { return m_timer->isActive(); }
+
+void TTimer::Tick() {
+    if (m_onTimer)
+        Application->Deliver([this] { m_onTimer(this); });
+}
+
+void TTimer::SetExhaustedForTesting(bool exhausted) { g_exhausted = exhausted; }
+
+void TTimer::Update() {
+    m_timer->stop();
+    if (m_interval <= 0 || !m_enabled || !m_onTimer)
+        return;
+    if (g_exhausted)
+        throw EOutOfResources("Not enough timers available");
+    m_timer->start(m_interval);
+}

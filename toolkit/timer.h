@@ -1,0 +1,34 @@
+#pragma once
+
+#include "toolkit/component.h"
+
+#include <memory>
+
+class QTimer;
+
+// A repeating timer, armed as soon as it has an interval, is enabled and has a tick handler.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TForm* owner);
+    ~TTimer() override;
+
+    int Interval() const { return m_interval; }
+    void SetInterval(int interval);
+    bool Enabled() const { return m_enabled; }
+    void SetEnabled(bool enabled);
+    void SetOnTimer(TNotifyEvent handler);
+    bool Armed() const;
+    // Delivers one tick now, as the system would when the interval is up.
+    void Tick();
+
+    // For tests: make arming fail as on a system with no timer left.
+    static void SetExhaustedForTesting(bool exhausted);
+
+private:
+    void Update();
+
+    std::unique_ptr<QTimer> m_timer;
+    int m_interval = 1000;
+    bool m_enabled = true;
+    TNotifyEvent m_onTimer;
+};
