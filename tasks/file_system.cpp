@@ -11,20 +11,40 @@ FileSystem g_posix;
 FileSystem* g_current = &g_posix;
 } // namespace
 
-int FileSystem::open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-int FileSystem::mkstemp(char* pathTemplate) { return ::mkostemp(pathTemplate, O_CLOEXEC); }
-ssize_t FileSystem::read(int fd, void* buffer, size_t size) { return ::read(fd, buffer, size); }
+int FileSystem::open(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+int FileSystem::mkstemp(char* pathTemplate) {
+    return ::mkostemp(pathTemplate, O_CLOEXEC);
+}
+ssize_t FileSystem::read(int fd, void* buffer, size_t size) {
+    return ::read(fd, buffer, size);
+}
 ssize_t FileSystem::write(int fd, const void* buffer, size_t size) {
     return ::write(fd, buffer, size);
 }
-int FileSystem::fsync(int fd) { return ::fsync(fd); }
-int FileSystem::fstat(int fd, struct stat* status) { return ::fstat(fd, status); }
-int FileSystem::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
-int FileSystem::close(int fd) { return ::close(fd); }
-int FileSystem::rename(const char* from, const char* to) { return ::rename(from, to); }
-int FileSystem::unlink(const char* path) { return ::unlink(path); }
+int FileSystem::fsync(int fd) {
+    return ::fsync(fd);
+}
+int FileSystem::fstat(int fd, struct stat* status) {
+    return ::fstat(fd, status);
+}
+int FileSystem::fchmod(int fd, mode_t mode) {
+    return ::fchmod(fd, mode);
+}
+int FileSystem::close(int fd) {
+    return ::close(fd);
+}
+int FileSystem::rename(const char* from, const char* to) {
+    return ::rename(from, to);
+}
+int FileSystem::unlink(const char* path) {
+    return ::unlink(path);
+}
 
-FileSystem& FileSystem::current() { return *g_current; }
+FileSystem& FileSystem::current() {
+    return *g_current;
+}
 
 FileSystem* FileSystem::install(FileSystem* fileSystem) {
     FileSystem* previous = g_current == &g_posix ? nullptr : g_current;

@@ -75,7 +75,8 @@ private:
 };
 
 void syncDirectory(const std::string& directory) {
-    FileHandle handle(FileSystem::current().open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    FileHandle handle(
+        FileSystem::current().open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     // The rename has happened; a folder that cannot be flushed leaves it to the system.
     if (handle.valid())
         FileSystem::current().fsync(handle.get());
@@ -117,7 +118,9 @@ std::string ListFile::Read() const {
     return bytes;
 }
 
-void ListFile::Save(const std::vector<std::string>& items) const { SaveText(JoinLines(items)); }
+void ListFile::Save(const std::vector<std::string>& items) const {
+    SaveText(JoinLines(items));
+}
 
 void ListFile::SaveText(const std::string& text) const {
     FileSystem& fs = FileSystem::current();

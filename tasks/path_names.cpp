@@ -28,8 +28,7 @@ std::string ExpandFileName(const std::string& name) {
 std::string SystemErrorMessage(int error) {
     char buffer[256];
     std::string text = ::strerror_r(error, buffer, sizeof buffer);
-    while (!text.empty() &&
-           (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.'))
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.'))
         text.pop_back();
     return text;
 }

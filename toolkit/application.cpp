@@ -114,7 +114,9 @@ void TApplication::Terminate() {
     });
 }
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(); }
+void TApplication::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
 
 void TApplication::HandleException(std::exception_ptr failure) {
     try {
@@ -126,7 +128,7 @@ void TApplication::HandleException(std::exception_ptr failure) {
 
 void TApplication::ShowFatal(std::exception_ptr failure) {
     const FailureText text = describe(failure);
-    ShowFatalReport(FatalReportText(text.className, ExtractFileName(m_exeName), text.address,
-                                    text.message));
+    ShowFatalReport(
+        FatalReportText(text.className, ExtractFileName(m_exeName), text.address, text.message));
     std::exit(1);
 }

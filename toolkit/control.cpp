@@ -18,18 +18,30 @@ TControl::~TControl() {
     delete m_widget;
 }
 
-int TControl::Left() const { return m_widget->x(); }
-int TControl::Top() const { return m_widget->y(); }
-int TControl::Width() const { return m_widget->width(); }
-int TControl::Height() const { return m_widget->height(); }
-TRect TControl::BoundsRect() const { return {Left(), Top(), Left() + Width(), Top() + Height()}; }
+int TControl::Left() const {
+    return m_widget->x();
+}
+int TControl::Top() const {
+    return m_widget->y();
+}
+int TControl::Width() const {
+    return m_widget->width();
+}
+int TControl::Height() const {
+    return m_widget->height();
+}
+TRect TControl::BoundsRect() const {
+    return {Left(), Top(), Left() + Width(), Top() + Height()};
+}
 
 void TControl::SetBounds(int left, int top, int width, int height) {
     m_widget->setGeometry(left, top, width, height);
     TakeReference();
 }
 
-bool TControl::Visible() const { return !m_widget->isHidden(); }
+bool TControl::Visible() const {
+    return !m_widget->isHidden();
+}
 
 void TControl::SetVisible(bool visible) {
     if (visible == Visible())
@@ -41,9 +53,13 @@ void TControl::SetVisible(bool visible) {
     TakeReference();
 }
 
-bool TControl::Focused() const { return m_widget->hasFocus(); }
+bool TControl::Focused() const {
+    return m_widget->hasFocus();
+}
 
-bool TControl::CanFocus() const { return Visible() && m_widget->isEnabled(); }
+bool TControl::CanFocus() const {
+    return Visible() && m_widget->isEnabled();
+}
 
 void TControl::SetFocus() {
     if (!CanFocus())
@@ -69,14 +85,18 @@ void TControl::SetFont(const TFont& font) {
     FontChanged();
 }
 
-void TControl::SetCtl3D(bool sunken) { Ctl3DChanged(sunken); }
+void TControl::SetCtl3D(bool sunken) {
+    Ctl3DChanged(sunken);
+}
 
 TPoint TControl::ScreenToClient(TPoint screen) const {
     const QPoint p = m_widget->mapFromGlobal(QPoint(screen.X, screen.Y));
     return {p.x(), p.y()};
 }
 
-bool TControl::DragOver(TObject*, TPoint, TDragState) { return false; }
+bool TControl::DragOver(TObject*, TPoint, TDragState) {
+    return false;
+}
 
 void TControl::DragDrop(TObject*, TPoint) {}
 
@@ -92,5 +112,6 @@ void TControl::ClientResized(int width, int height) {
 }
 
 void TControl::TakeReference() {
-    m_reference = TakeAnchorReference(BoundsRect(), Owner()->ClientWidth(), Owner()->ClientHeight());
+    m_reference =
+        TakeAnchorReference(BoundsRect(), Owner()->ClientWidth(), Owner()->ClientHeight());
 }

@@ -35,16 +35,24 @@ void TEdit::SetText(const std::string& text) {
     m_edit->setText(FromBytes(text));
 }
 
-std::string TEdit::SelText() const { return ToBytes(m_edit->selectedText()); }
-int TEdit::SelStart() const { return m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition(); }
-int TEdit::SelLength() const { return m_edit->selectionLength(); }
+std::string TEdit::SelText() const {
+    return ToBytes(m_edit->selectedText());
+}
+int TEdit::SelStart() const {
+    return m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition();
+}
+int TEdit::SelLength() const {
+    return m_edit->selectionLength();
+}
 
 void TEdit::FontChanged() {
     // One line of the font plus the sunken edge's four thin borders above and four below.
     m_edit->setFixedHeight(QFontMetrics(m_edit->font()).height() + 8);
 }
 
-void TEdit::Ctl3DChanged(bool sunken) { m_edit->setFrame(sunken); }
+void TEdit::Ctl3DChanged(bool sunken) {
+    m_edit->setFrame(sunken);
+}
 
 void TEdit::KeyDown(WORD& key, TShiftState shift) {
     if (OnKeyDown)

@@ -27,8 +27,10 @@ void ShowErrorReport(const std::string& caption, const std::string& text) {
         grabber->releaseMouse();
 
     QPointer<QWidget> focused = QApplication::focusWidget();
-    QWidget* owner = QApplication::activeWindow();
-    showBox(owner, local(caption), local(text));
+    QPointer<QWidget> active = QApplication::activeWindow();
+    showBox(active, local(caption), local(text));
+    if (active && active->isVisible())
+        active->activateWindow();
     if (focused && focused->isVisible() && focused->isEnabled())
         focused->setFocus(Qt::OtherFocusReason);
 }

@@ -28,8 +28,12 @@ TForm::~TForm() {
     delete m_window;
 }
 
-void TForm::SetCaption(const std::string& caption) { m_window->setWindowTitle(FromBytes(caption)); }
-std::string TForm::Caption() const { return ToBytes(m_window->windowTitle()); }
+void TForm::SetCaption(const std::string& caption) {
+    m_window->setWindowTitle(FromBytes(caption));
+}
+std::string TForm::Caption() const {
+    return ToBytes(m_window->windowTitle());
+}
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     m_bounds = {left, top, left + width, top + height};
@@ -38,12 +42,24 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     ClientResized();
 }
 
-int TForm::Left() const { return m_window->frameGeometry().x(); }
-int TForm::Top() const { return m_window->frameGeometry().y(); }
-int TForm::Width() const { return m_window->frameGeometry().width(); }
-int TForm::Height() const { return m_window->frameGeometry().height(); }
-int TForm::ClientWidth() const { return m_window->width(); }
-int TForm::ClientHeight() const { return m_window->height(); }
+int TForm::Left() const {
+    return m_window->frameGeometry().x();
+}
+int TForm::Top() const {
+    return m_window->frameGeometry().y();
+}
+int TForm::Width() const {
+    return m_window->frameGeometry().width();
+}
+int TForm::Height() const {
+    return m_window->frameGeometry().height();
+}
+int TForm::ClientWidth() const {
+    return m_window->width();
+}
+int TForm::ClientHeight() const {
+    return m_window->height();
+}
 
 void TForm::SetClientSize(int width, int height) {
     m_window->resize(width, height);
@@ -78,8 +94,12 @@ void TForm::Show() {
     m_window->activateWindow();
 }
 
-void TForm::Close() { m_window->close(); }
-bool TForm::Visible() const { return m_window->isVisible(); }
+void TForm::Close() {
+    m_window->close();
+}
+bool TForm::Visible() const {
+    return m_window->isVisible();
+}
 
 TControl* TForm::ActiveControl() const {
     return ControlOf(m_window->focusWidget());
@@ -98,7 +118,9 @@ void TForm::DoCreate() {
         OnCreate(this);
 }
 
-QWidget* TForm::Window() const { return m_window; }
+QWidget* TForm::Window() const {
+    return m_window;
+}
 
 void TForm::Loaded() {
     ScaleForDensity();
@@ -135,8 +157,12 @@ void TForm::ScaleForDensity() {
     }
 }
 
-void TForm::InsertComponent(TComponent* component) { m_components.push_back(component); }
-void TForm::InsertControl(TControl* control) { m_controls.push_back(control); }
+void TForm::InsertComponent(TComponent* component) {
+    m_components.push_back(component);
+}
+void TForm::InsertControl(TControl* control) {
+    m_controls.push_back(control);
+}
 
 void TForm::RemoveControl(TControl* control) {
     m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), control), m_controls.end());

@@ -21,8 +21,12 @@ TListBox::~TListBox() {
         DragObject::Instance().Cancel();
 }
 
-int TListBox::ItemIndex() const { return m_view->SelectedRow(); }
-void TListBox::SetItemIndex(int index) { m_view->SelectRow(index); }
+int TListBox::ItemIndex() const {
+    return m_view->SelectedRow();
+}
+void TListBox::SetItemIndex(int index) {
+    m_view->SelectRow(index);
+}
 
 int TListBox::TopIndex() const {
     const QModelIndex top = m_view->indexAt(QPoint(0, 0));
@@ -52,7 +56,9 @@ TRect TListBox::ClientRect() const {
     return {0, 0, m_view->viewport()->width(), m_view->viewport()->height()};
 }
 
-int TListBox::ItemHeight() const { return m_view->RowHeight(); }
+int TListBox::ItemHeight() const {
+    return m_view->RowHeight();
+}
 
 TPoint TListBox::ScreenToClient(TPoint screen) const {
     const QPoint p = m_view->viewport()->mapFromGlobal(QPoint(screen.X, screen.Y));
@@ -109,9 +115,12 @@ void TListBox::BeginAutoDrag(const QPoint& screen) {
         DragObject::Instance().Arm(this, screen);
 }
 
-void TListBox::FontChanged() { m_view->FontChanged(); }
+void TListBox::FontChanged() {
+    m_view->FontChanged();
+}
 
 void TListBox::Ctl3DChanged(bool sunken) {
-    m_view->setFrameStyle(sunken ? QFrame::StyledPanel | QFrame::Sunken : QFrame::Box | QFrame::Plain);
+    m_view->setFrameStyle(sunken ? QFrame::StyledPanel | QFrame::Sunken
+                                 : QFrame::Box | QFrame::Plain);
     m_view->setLineWidth(1);
 }

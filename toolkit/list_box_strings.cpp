@@ -22,7 +22,9 @@ private:
 
 } // namespace
 
-int32_t TListBoxStrings::Count() const { return m_listBox->Model()->Strings().Count(); }
+int32_t TListBoxStrings::Count() const {
+    return m_listBox->Model()->Strings().Count();
+}
 
 const std::string& TListBoxStrings::Get(int32_t index) const {
     return m_listBox->Model()->Strings().Get(index);
@@ -34,7 +36,9 @@ int32_t TListBoxStrings::Add(const std::string& item) {
     return index;
 }
 
-void TListBoxStrings::Delete(int32_t index) { m_listBox->Model()->DeleteItem(index); }
+void TListBoxStrings::Delete(int32_t index) {
+    m_listBox->Model()->DeleteItem(index);
+}
 
 void TListBoxStrings::Move(int32_t from, int32_t to) {
     RedrawSuspended suspended(m_listBox->View());

@@ -15,7 +15,8 @@ namespace {
 // Rows exactly one line of the font tall, with no spacing between them.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    RowDelegate(QObject* parent, const int* height) : QStyledItemDelegate(parent), m_height(height) {}
+    RowDelegate(QObject* parent, const int* height)
+        : QStyledItemDelegate(parent), m_height(height) {}
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return {1, *m_height};
     }
@@ -130,8 +131,10 @@ void ListView::keyPressEvent(QKeyEvent* event) {
     if (text.isEmpty())
         return;
     const ItemModel* items = m_owner->Model();
-    const int row = m_typeSelect.Type(text.back(), m_owner->Tick(), items->rowCount(),
-                                      [items](int r) { return FromBytes(items->Strings().Items()[static_cast<size_t>(r)]); });
+    const int row =
+        m_typeSelect.Type(text.back(), m_owner->Tick(), items->rowCount(), [items](int r) {
+            return FromBytes(items->Strings().Items()[static_cast<size_t>(r)]);
+        });
     if (row >= 0) {
         SelectRow(row);
         m_owner->Click();
@@ -148,14 +151,19 @@ void ListView::mousePressEvent(QMouseEvent* event) {
             m_owner->Click();
         }
     }
-    m_owner->MouseDown(button, ShiftState(event->modifiers(), event->buttons()), point.x(), point.y());
+    m_owner->MouseDown(button, ShiftState(event->modifiers(), event->buttons()), point.x(),
+                       point.y());
     if (button == TMouseButton::mbLeft)
         m_owner->BeginAutoDrag(event->globalPosition().toPoint());
 }
 
-void ListView::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
+void ListView::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+}
 
-void ListView::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
+void ListView::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
 
 void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();

@@ -32,14 +32,18 @@ void TTimer::SetOnTimer(TNotifyEvent handler) {
     Update();
 }
 
-bool TTimer::Armed() const { return m_timer->isActive(); }
+bool TTimer::Armed() const {
+    return m_timer->isActive();
+}
 
 void TTimer::Tick() {
     if (m_onTimer)
         Application->Deliver([this] { m_onTimer(this); });
 }
 
-void TTimer::SetExhaustedForTesting(bool exhausted) { g_exhausted = exhausted; }
+void TTimer::SetExhaustedForTesting(bool exhausted) {
+    g_exhausted = exhausted;
+}
 
 void TTimer::Update() {
     m_timer->stop();

@@ -32,7 +32,9 @@ struct TPoint {
 
 struct TRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool Contains(TPoint p) const { return Left <= p.X && p.X < Right && Top <= p.Y && p.Y < Bottom; }
+    bool Contains(TPoint p) const {
+        return Left <= p.X && p.X < Right && Top <= p.Y && p.Y < Bottom;
+    }
     bool operator==(const TRect&) const = default;
 };
 
@@ -44,8 +46,8 @@ struct TFont {
 };
 
 using TShiftState = unsigned;
-constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16,
-                      ssMiddle = 32, ssDouble = 64;
+constexpr TShiftState ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32,
+                      ssDouble = 64;
 
 enum class TMouseButton { mbLeft, mbRight, mbMiddle };
 enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };

@@ -21,7 +21,9 @@ void TForm1::FormCreate(TObject*) {
     ListBox1->Items->LoadFromFile(ListFileName);
 }
 
-void TForm1::Timer1Timer(TObject*) { ListBox1->Items->LoadFromFile(ListFileName); }
+void TForm1::Timer1Timer(TObject*) {
+    ListBox1->Items->LoadFromFile(ListFileName);
+}
 
 void TForm1::Edit1KeyDown(TObject*, WORD& Key, TShiftState) {
     if (Key == VK_ESCAPE)
@@ -51,7 +53,9 @@ void TForm1::ListBox1KeyDown(TObject*, WORD& Key, TShiftState) {
     }
 }
 
-void TForm1::ListBox1Click(TObject*) { Edit1->Hide(); }
+void TForm1::ListBox1Click(TObject*) {
+    Edit1->Hide();
+}
 
 void TForm1::ListBox1DblClick(TObject*) {
     Edit1->SetText(ListBox1->Items->Get(ListBox1->ItemIndex()));

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Runs the built program in a real X server and works it as a user would, checking the list
+# file's bytes after each step.
+set -euo pipefail
+program="$1"
+close_request="$2"
+
+work="$(mktemp -d)"
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# A display of our own, whatever number is free.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+mkdir -p "$work/cwd"
+cd "$work/cwd"
+
+start() {
+    "$program" 2>"$work/stderr" &
+    app_pid=$!
+    window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Wistrel$' | head -n1)"
+    [ -n "$window" ] || fail "no window"
+    sleep 0.3 # keys sent in the first moments after the window appears can be lost
+}
+
+# Sets exit_code once the program has ended.
+wait_exit() {
+    exit_code=0
+    timeout 10 tail --pid="$app_pid" -f /dev/null || fail "the program did not end"
+    wait "$app_pid" || exit_code=$?
+    app_pid=""
+}
+
+expect_file() {
+    local expected="$1" actual
+    for _ in $(seq 40); do
+        actual="$(od -An -c wistrel.txt | tr -s ' ')"
+        [ "$actual" = "$(printf '%b' "$expected" | od -An -c | tr -s ' ')" ] && return 0
+        sleep 0.05
+    done
+    fail "list file holds [$actual], expected [$expected]"
+}
+
+# Started in an empty folder: an empty list file and the window where it belongs.
+start
+[ -f wistrel.txt ] || fail "no list file"
+[ ! -s wistrel.txt ] || fail "list file not empty"
+geometry="$(xdotool getwindowgeometry "$window")"
+grep -q "Position: 192,113" <<<"$geometry" || fail "window at: $geometry"
+grep -q "Geometry: 698x477" <<<"$geometry" || fail "window size: $geometry"
+
+# A close request ends the program with exit code 0 and writes nothing.
+echo "kept" >wistrel.txt
+sleep 0.1
+"$close_request" "$window"
+wait_exit
+[ "$exit_code" = 0 ] || fail "exit code $exit_code after a close request"
+[ "$(cat wistrel.txt)" = "kept" ] || fail "the list file changed at the close"
+
+[ -f "$(dirname "$0")/e2e_commands.sh" ] && source "$(dirname "$0")/e2e_commands.sh"
+echo "e2e passed"

@@ -1,0 +1,142 @@
+#include "gui_fixture.h"
+
+#include "toolkit/timer.h"
+
+#include <sys/stat.h>
+
+using StartupTest = GuiTest;
+
+TEST_F(StartupTest, CreatesAnEmptyListFileWhereThereIsNone) {
+    Reports reports;
+    create();
+    EXPECT_EQ(ListFileName, listFile);
+    EXPECT_TRUE(FileExists(listFile));
+    EXPECT_EQ(fileBytes(), "");
+    EXPECT_TRUE(items().empty());
+    EXPECT_TRUE(reports.seen().empty());
+}
+
+TEST_F(StartupTest, LoadsAnExistingFileWithoutWritingIt) {
+    TempDir::write(listFile, "a\nb\rc");
+    struct stat before;
+    ::stat(listFile.c_str(), &before);
+    create();
+    EXPECT_EQ(items(), (Items{"a", "b", "c"}));
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
+    EXPECT_EQ(fileBytes(), "a\nb\rc");
+    struct stat after;
+    ::stat(listFile.c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+}
+
+TEST_F(StartupTest, AFolderInThePlaceIsReportedBeforeTheWindowShowsAndAtEachTick) {
+    ::mkdir(listFile.c_str(), 0755);
+    const std::string path = (dir.path() / listFile).string();
+    Reports reports;
+    bool visibleDuringReport = true;
+    bool armedDuringReport = false;
+    reports.onOpen = [&](QMessageBox*, int) {
+        visibleDuringReport = Form1->Visible();
+        armedDuringReport = Form1->Timer1->Armed();
+        return true;
+    };
+    create();
+    ASSERT_EQ(reports.seen().size(), 1u);
+    EXPECT_EQ(reports.seen()[0].text, "Cannot create file \"" + path + "\". Is a directory.");
+    EXPECT_EQ(reports.seen()[0].title, Application->Title());
+    EXPECT_EQ(reports.seen()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(reports.seen()[0].buttons, 1);
+    EXPECT_TRUE(reports.seen()[0].modal);
+    EXPECT_FALSE(visibleDuringReport);
+    EXPECT_TRUE(armedDuringReport);
+
+    show();
+    EXPECT_TRUE(items().empty());
+    EXPECT_EQ(focus(), Focus::Entry);
+    Form1->Timer1->Tick();
+    ASSERT_EQ(reports.seen().size(), 2u);
+    EXPECT_EQ(reports.seen()[1].text, "Cannot open file \"" + path + "\". Is a directory.");
+    settle(); // the window is activated again after the box
+    EXPECT_EQ(focus(), Focus::Entry);
+}
+
+TEST_F(StartupTest, AFifoInThePlaceIsAnOpenFailureNotAHang) {
+    ::mkfifo(listFile.c_str(), 0644);
+    Reports reports;
+    create();
+    ASSERT_EQ(reports.texts().size(), 1u);
+    EXPECT_EQ(reports.texts()[0],
+              "Cannot open file \"" + (dir.path() / listFile).string() + "\". Invalid argument.");
+}
+
+TEST_F(StartupTest, TheReloadReplacesTheItemsAndLeavesTheEntryBoxAlone) {
+    std::string many;
+    for (int i = 0; i < 60; ++i)
+        many += "row " + std::to_string(i) + "\r\n";
+    start(many);
+    QTest::keyClicks(edit(), "typed");
+    Form1->ListBox1->SetItemIndex(50);
+    ASSERT_GT(Form1->ListBox1->TopIndex(), 0);
+
+    Form1->Timer1->Tick();
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
+    EXPECT_EQ(Form1->ListBox1->TopIndex(), 0);
+    EXPECT_EQ(edit()->text(), "typed");
+    EXPECT_TRUE(Form1->Edit1->Visible());
+
+    TempDir::write(listFile, "changed\n");
+    Form1->Timer1->Tick();
+    EXPECT_EQ(items(), Items{"changed"});
+}
+
+TEST_F(StartupTest, AReloadDrawsTheListOnce) {
+    start("a\r\nb\r\n");
+    QApplication::processEvents();
+    const int before = view()->PaintCount();
+    TempDir::write(listFile, "c\r\nd\r\ne\r\n");
+    Form1->Timer1->Tick();
+    QApplication::processEvents();
+    EXPECT_EQ(view()->PaintCount(), before + 1);
+    Form1->Timer1->Tick(); // unchanged
+    QApplication::processEvents();
+    EXPECT_EQ(view()->PaintCount(), before + 2);
+}
+
+TEST_F(StartupTest, FailingReloadsStackTheirReportsNewestOnTop) {
+    start("");
+    ::unlink(listFile.c_str());
+    Reports reports;
+    std::vector<size_t> openCounts;
+    reports.onOpen = [&](QMessageBox* box, int depth) {
+        openCounts.push_back(Reports::open().size());
+        EXPECT_EQ(QApplication::activeModalWidget(), box);
+        if (depth < 4) {
+            Form1->Timer1->Tick(); // a tick arriving while the report is open
+            return true;
+        }
+        return true;
+    };
+    Form1->Timer1->Tick();
+    EXPECT_EQ(openCounts, (std::vector<size_t>{1, 2, 3, 4}));
+    EXPECT_EQ(reports.seen().size(), 4u);
+    EXPECT_TRUE(Reports::open().empty());
+}
+
+TEST(FatalTest, ATimerThatCannotBeArmedEndsTheProgramWithCodeOne) {
+    TempDir dir;
+    EXPECT_EXIT(
+        {
+            TTimer::SetExhaustedForTesting(true);
+            Reports reports;
+            reports.onOpen = [](QMessageBox* box, int) {
+                fprintf(stderr, "[%s] %s", box->windowTitle().toUtf8().constData(),
+                        box->text().toUtf8().constData());
+                return true;
+            };
+            Application->CreateForm(Form1);
+        },
+        testing::ExitedWithCode(1),
+        "\\[Application Error\\] Exception EOutOfResources in module gui_tests at "
+        "[0-9A-F]{8}\\.\r\n"
+        "Not enough timers available\\.\r\n");
+}

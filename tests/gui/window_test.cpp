@@ -1,0 +1,91 @@
+#include "gui_fixture.h"
+
+#include "toolkit/timer.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QIcon>
+
+using WindowTest = GuiTest;
+
+TEST_F(WindowTest, OpensWithTheStoredLayout) {
+    start("");
+    QWidget* w = Form1->Window();
+    EXPECT_EQ(w->windowTitle(), "Wistrel");
+    EXPECT_EQ(Form1->Left(), 192);
+    EXPECT_EQ(Form1->Top(), 113);
+    EXPECT_EQ(Form1->Width(), 698);
+    EXPECT_EQ(Form1->Height(), 477);
+
+    // The list fills the client area; black, silver serif type, rows one line tall.
+    EXPECT_EQ(view()->geometry(), w->rect());
+    EXPECT_EQ(view()->palette().color(QPalette::Base), QColor(0, 0, 0));
+    EXPECT_EQ(view()->palette().color(QPalette::Text), QColor(192, 192, 192));
+    EXPECT_EQ(view()->font().pixelSize(), 32);
+    EXPECT_EQ(QFontInfo(view()->font()).styleHint(), QFont::Serif);
+    EXPECT_EQ(Form1->ListBox1->ItemHeight(), QFontMetrics(view()->font()).height());
+    EXPECT_EQ(view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // The entry box: dark red, white 64-pixel type, one line plus its edge, above the list.
+    EXPECT_EQ(edit()->geometry(), QRect(40, 250, 609, QFontMetrics(edit()->font()).height() + 8));
+    EXPECT_EQ(edit()->palette().color(QPalette::Base), QColor(128, 0, 0));
+    EXPECT_EQ(edit()->palette().color(QPalette::Text), QColor(255, 255, 255));
+    EXPECT_EQ(edit()->font().pixelSize(), 64);
+    EXPECT_TRUE(edit()->hasFrame());
+    EXPECT_EQ(w->childAt(edit()->geometry().center()), edit());
+
+    // Keys typed first go into the entry box; the reload timer runs.
+    EXPECT_EQ(focus(), Focus::Entry);
+    EXPECT_TRUE(Form1->Timer1->Armed());
+    EXPECT_EQ(Form1->Timer1->Interval(), 10000);
+
+    const QList<QSize> sizes = w->windowIcon().availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+}
+
+TEST_F(WindowTest, TheEntryBoxFollowsTheClientArea) {
+    start("");
+    // The client size the frame leaves: the entry box keeps its stored place in it.
+    const int w0 = Form1->ClientWidth();
+    const int h0 = Form1->ClientHeight();
+    const int height = edit()->height();
+    const int centre = 250 + height / 2;
+    ASSERT_EQ(edit()->geometry(), QRect(40, 250, 609, height));
+
+    Form1->SetClientSize(w0 + 100, h0);
+    EXPECT_EQ(edit()->geometry(), QRect(40, 250, 709, height));
+    EXPECT_EQ(view()->geometry(), QRect(0, 0, w0 + 100, h0));
+
+    Form1->SetClientSize(w0 + 100, 2 * h0);
+    EXPECT_EQ(edit()->y() + height / 2, centre * 2);
+    EXPECT_EQ(edit()->height(), height);
+
+    // Narrower than both margins: no width; wider again: the margins come back.
+    Form1->SetClientSize(60, h0);
+    EXPECT_EQ(edit()->width(), 0);
+    Form1->SetClientSize(w0, h0);
+    EXPECT_EQ(edit()->geometry(), QRect(40, 250, 609, height));
+
+    // A hidden entry box moves too, and reappears where it belongs.
+    Form1->Edit1->Hide();
+    Form1->SetClientSize(w0 + 200, 300);
+    Form1->Edit1->Show();
+    EXPECT_EQ(edit()->x(), 40);
+    EXPECT_EQ(edit()->width(), 809);
+    const int expectedCentre = (2 * centre * 300 + h0) / (2 * h0);
+    EXPECT_EQ(edit()->y(), expectedCentre - height / 2);
+}
+
+TEST_F(WindowTest, AScrollBarShowsOnlyWhenTheItemsDoNotFit) {
+    start("one\r\n");
+    EXPECT_FALSE(view()->verticalScrollBar()->isVisible());
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += "item " + std::to_string(i) + "\r\n";
+    TempDir::write(listFile, many);
+    Form1->Timer1->Tick();
+    QApplication::processEvents();
+    EXPECT_TRUE(view()->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view()->horizontalScrollBar()->isVisible());
+}

@@ -1,0 +1,111 @@
+#include "tasks/exceptions.h"
+#include "tasks/string_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+StringList abcd() {
+    StringList list;
+    for (const char* item : {"A", "B", "C", "D"})
+        list.Add(item);
+    return list;
+}
+
+std::string joined(const StringList& list) {
+    std::string out;
+    for (const auto& item : list.Items())
+        out += item;
+    return out;
+}
+
+} // namespace
+
+struct MoveCase {
+    int from;
+    int to;
+    std::string result;
+    bool fails;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* out) {
+    *out << c.from << " to " << c.to;
+}
+
+class MoveTest : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(MoveTest, GivesTheTableResult) {
+    StringList list = abcd();
+    const MoveCase& c = GetParam();
+    if (c.fails) {
+        try {
+            list.Move(c.from, c.to);
+            FAIL() << "the move should fail";
+        } catch (const EStringListError& e) {
+            EXPECT_EQ(e.Message(), "List index out of bounds (" + std::to_string(c.from) + ")");
+        }
+    } else {
+        list.Move(c.from, c.to);
+    }
+    EXPECT_EQ(joined(list), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Abcd, MoveTest,
+    testing::Values(MoveCase{0, 2, "BCAD", false}, MoveCase{3, 1, "ADBC", false},
+                    MoveCase{1, -1, "ACDB", false}, MoveCase{3, -1, "ABCD", false},
+                    MoveCase{2, 2, "ABCD", false}, MoveCase{-1, -1, "ABCD", false},
+                    MoveCase{7, 7, "ABCD", false}, MoveCase{-1, 1, "ABCD", true},
+                    MoveCase{4, 0, "ABCD", true}, MoveCase{1, 3, "ACDB", false},
+                    MoveCase{3, 0, "DABC", false}));
+
+TEST(StringListTest, ReadingWhereNoItemIsFailsWithThePosition) {
+    StringList list = abcd();
+    for (int index : {-1, 4, 100}) {
+        try {
+            list.Get(index);
+            FAIL() << index;
+        } catch (const EStringListError& e) {
+            EXPECT_EQ(e.Message(), "List index out of bounds (" + std::to_string(index) + ")");
+            EXPECT_STREQ(e.ClassName(), "EStringListError");
+        }
+    }
+    EXPECT_EQ(list.Get(3), "D");
+}
+
+TEST(StringListTest, DeletingWhereNoItemIsDoesNothing) {
+    StringList list = abcd();
+    list.Delete(-1);
+    list.Delete(4);
+    EXPECT_EQ(joined(list), "ABCD");
+    list.Delete(0);
+    EXPECT_EQ(joined(list), "BCD");
+}
+
+TEST(StringListTest, AppendGoesLastKeepsDuplicatesAndRefusesWhenFull) {
+    StringList list(3);
+    EXPECT_EQ(list.Add("Banana"), 0);
+    EXPECT_EQ(list.Add("Apple"), 1);
+    EXPECT_EQ(list.Add("Apple"), 2);
+    try {
+        list.Add("more");
+        FAIL();
+    } catch (const EOutOfResources& e) {
+        EXPECT_EQ(e.Message(), "Unable to insert a line");
+        EXPECT_TRUE(dynamic_cast<const EOutOfMemory*>(&e));
+    }
+    EXPECT_EQ(joined(list), "BananaAppleApple");
+}
+
+TEST(ExceptionTest, ClassesDeriveAsTheReportsExpect) {
+    const EFCreateError create("");
+    EXPECT_NE(dynamic_cast<const EFileStreamError*>(&create), nullptr);
+    const EWriteError write("x");
+    EXPECT_NE(dynamic_cast<const EFilerError*>(&write), nullptr);
+    EXPECT_NE(dynamic_cast<const EStreamError*>(&write), nullptr);
+    const EFOpenError open("y");
+    EXPECT_NE(dynamic_cast<const EStreamError*>(&open), nullptr);
+    EXPECT_STREQ(open.ClassName(), "EFOpenError");
+    EXPECT_EQ(FormatMessage("Cannot open file \"%s\". %s", {"/a b", "No such file"}),
+              "Cannot open file \"/a b\". No such file");
+}
