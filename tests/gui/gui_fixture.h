@@ -20,7 +20,7 @@ using Items = std::vector<std::string>;
 
 // A fresh folder, and the real main window made in it by the application as at start-up.
 class GuiTest : public testing::Test {
-protected:
+public:
     TempDir dir;
     const std::string listFile = ExtractFileName(Application->ExeName()) + ".txt";
 

@@ -1,0 +1,420 @@
+#include "gui_fixture.h"
+
+#include "toolkit/timer.h"
+
+#include <QKeyEvent>
+
+#include <sys/stat.h>
+
+class CommandsTest : public GuiTest {
+public:
+    std::uint32_t now = 100000;
+
+    void startWith(const std::string& bytes) {
+        start(bytes);
+        Form1->ListBox1->SetTickSource([this] { return now; });
+    }
+    void expectState(bool entryShown, Focus f) {
+        settle();
+        EXPECT_EQ(Form1->Edit1->Visible(), entryShown);
+        EXPECT_EQ(focus(), f);
+    }
+    void typeKeys(const std::string& keys) {
+        for (char c : keys) {
+            now += 1000; // each key on its own, well apart
+            QTest::keyClick(window(), c);
+        }
+    }
+    // Replaces the list file by a folder, so that every save fails.
+    std::string blockSaves() {
+        ::unlink(listFile.c_str());
+        ::mkdir(listFile.c_str(), 0755);
+        return "Cannot create file \"" + (dir.path() / listFile).string() + "\". Is a directory.";
+    }
+};
+
+TEST_F(CommandsTest, EnterAppendsSavesAndHandsTheFocusToTheList) {
+    startWith("Banana\r\n");
+    QTest::keyClicks(edit(), " Apple ");
+    key(Qt::Key_Return);
+    EXPECT_EQ(items(), (Items{"Banana", " Apple "}));
+    EXPECT_EQ(fileBytes(), "Banana\r\n Apple \r\n");
+    EXPECT_EQ(edit()->text(), "");
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
+    expectState(false, Focus::List);
+
+    // An equal item is no obstacle; Enter on the keypad counts the same.
+    Form1->Edit1->Show();
+    Form1->Edit1->SetFocus();
+    QTest::keyClicks(edit(), "Banana");
+    key(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(items(), (Items{"Banana", " Apple ", "Banana"}));
+}
+
+TEST_F(CommandsTest, EnterWithAnEmptyBoxChangesNothing) {
+    startWith("a\r\n");
+    struct stat before;
+    ::stat(listFile.c_str(), &before);
+    key(Qt::Key_Return);
+    struct stat after;
+    ::stat(listFile.c_str(), &after);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(items(), Items{"a"});
+    expectState(true, Focus::Entry);
+}
+
+// The entry box and the focus, driven through their transitions by real keys.
+struct Transition {
+    const char* name;
+    std::function<void(CommandsTest&)> keys;
+    bool entryShown;
+    GuiTest::Focus focus;
+    int selected;
+};
+
+void PrintTo(const Transition& t, std::ostream* out) {
+    *out << t.name;
+}
+
+class TransitionTest : public CommandsTest, public testing::WithParamInterface<Transition> {};
+
+TEST_P(TransitionTest, EndsInTheExpectedState) {
+    startWith("apple\r\nbanana\r\ncherry\r\n");
+    QTest::keyClicks(edit(), "draft");
+    GetParam().keys(*this);
+    expectState(GetParam().entryShown, GetParam().focus);
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), GetParam().selected);
+    EXPECT_EQ(items(), (Items{"apple", "banana", "cherry"}));
+    EXPECT_EQ(edit()->text(), "draft");
+}
+
+using F = GuiTest::Focus;
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TransitionTest,
+    testing::Values(Transition{"TabFromTheEntryBox", [](CommandsTest& t) { t.key(Qt::Key_Tab); },
+                               true, F::List, -1},
+                    Transition{"BacktabFromTheEntryBox",
+                               [](CommandsTest& t) { t.key(Qt::Key_Backtab, Qt::ShiftModifier); },
+                               true, F::List, -1},
+                    Transition{"TabTwice",
+                               [](CommandsTest& t) {
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_Tab);
+                               },
+                               true, F::Entry, -1},
+                    Transition{"ToggleHides",
+                               [](CommandsTest& t) {
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_F5);
+                               },
+                               false, F::List, -1},
+                    Transition{"TabWithTheBoxHidden",
+                               [](CommandsTest& t) {
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_F5);
+                                   t.key(Qt::Key_Tab);
+                               },
+                               false, F::List, -1},
+                    Transition{"ToggleShowsAgain",
+                               [](CommandsTest& t) {
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_F5);
+                                   t.key(Qt::Key_Insert);
+                               },
+                               true, F::Entry, -1},
+                    // Ctrl pressed first toggles the box away, Ctrl+Tab toggles it back.
+                    Transition{"CtrlAndCtrlTabEachToggle",
+                               [](CommandsTest& t) {
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_Tab, Qt::ControlModifier);
+                               },
+                               true, F::Entry, -1},
+                    Transition{"LetterNoItemBeginsWith",
+                               [](CommandsTest& t) {
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_F5);
+                                   t.typeKeys("z");
+                               },
+                               true, F::Entry, -1},
+                    Transition{"LetterSelectsAndLosesTheFocus",
+                               [](CommandsTest& t) {
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_F5);
+                                   t.typeKeys("b");
+                               },
+                               false, F::Window, 1},
+                    Transition{"DownSelectsAndLosesTheFocus",
+                               [](CommandsTest& t) {
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_F5);
+                                   t.key(Qt::Key_Down);
+                                   t.key(Qt::Key_Down);
+                               },
+                               false, F::Window, 0},
+                    Transition{"KeysDoNothingWithoutAFocus",
+                               [](CommandsTest& t) {
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_F5);
+                                   t.typeKeys("c");
+                                   t.key(Qt::Key_Escape);
+                                   t.key(Qt::Key_Delete);
+                                   t.key(Qt::Key_Return);
+                                   t.key(Qt::Key_Up);
+                               },
+                               false, F::Window, 2},
+                    Transition{"TabBringsTheFocusBackToTheList",
+                               [](CommandsTest& t) {
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_F5);
+                                   t.typeKeys("c");
+                                   t.key(Qt::Key_Backtab, Qt::ShiftModifier);
+                               },
+                               false, F::List, 2},
+                    Transition{"AClickHidesTheBox", [](CommandsTest& t) { t.click(t.rowPoint(1)); },
+                               false, F::List, 1},
+                    Transition{"ShiftAloneToggles",
+                               [](CommandsTest& t) {
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_Shift);
+                               },
+                               false, F::List, -1},
+                    Transition{"TabAloneNeverToggles",
+                               [](CommandsTest& t) {
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_F5);
+                                   t.key(Qt::Key_Tab);
+                                   t.key(Qt::Key_Tab);
+                               },
+                               false, F::List, -1},
+                    Transition{"AReloadClearsTheSelection",
+                               [](CommandsTest& t) {
+                                   t.click(t.rowPoint(2));
+                                   Form1->Timer1->Tick();
+                               },
+                               false, F::List, -1}),
+    [](const testing::TestParamInfo<Transition>& info) { return info.param.name; });
+
+TEST_F(CommandsTest, TheToggledBoxSelectsItsWholeTextAndTakesNoCharacter) {
+    startWith("apple\r\n");
+    QTest::keyClicks(edit(), "draft");
+    click(rowPoint(0));
+    expectState(false, Focus::List);
+    typeKeys("z");
+    expectState(true, Focus::Entry);
+    EXPECT_EQ(edit()->text(), "draft");
+    EXPECT_EQ(edit()->selectedText(), "draft");
+    QTest::keyClicks(edit(), "new");
+    EXPECT_EQ(edit()->text(), "new");
+}
+
+TEST_F(CommandsTest, APressOnTheShownBoxFocusesItWithoutSelecting) {
+    startWith("apple\r\n");
+    QTest::keyClicks(edit(), "draft");
+    key(Qt::Key_Tab);
+    QTest::mouseClick(window(), Qt::LeftButton, {}, edit()->geometry().center());
+    expectState(true, Focus::Entry);
+    EXPECT_EQ(edit()->selectedText(), "");
+}
+
+TEST_F(CommandsTest, DeleteRemovesTheSelectedItemAndAlwaysSaves) {
+    startWith("a\r\nb\r\nc\r\n");
+    click(rowPoint(1));
+    key(Qt::Key_Delete);
+    EXPECT_EQ(items(), (Items{"a", "c"}));
+    EXPECT_EQ(fileBytes(), "a\r\nc\r\n");
+    expectState(false, Focus::List);
+
+    // With nothing selected nothing goes, but the file is written all the same.
+    Form1->Timer1->Tick();
+    TempDir::write(listFile, "a\nc");
+    key(Qt::Key_Delete);
+    EXPECT_EQ(items(), (Items{"a", "c"}));
+    EXPECT_EQ(fileBytes(), "a\r\nc\r\n");
+}
+
+TEST_F(CommandsTest, ShiftDeleteInTheListGoesToTheEntryBox) {
+    startWith("a\r\nb\r\n");
+    click(rowPoint(0));
+    QTest::keyPress(window(), Qt::Key_Shift);
+    QTest::keyClick(window(), Qt::Key_Delete, Qt::ShiftModifier);
+    QTest::keyRelease(window(), Qt::Key_Shift);
+    EXPECT_EQ(items(), (Items{"a", "b"}));
+    expectState(true, Focus::Entry);
+}
+
+TEST_F(CommandsTest, HeldShiftTogglesAtEachRepeatUntilTheBoxHasTheFocus) {
+    startWith("a\r\n");
+    key(Qt::Key_Tab);
+    auto shiftDown = [](bool repeat) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString(), repeat);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+    };
+    shiftDown(false);
+    expectState(false, Focus::List);
+    shiftDown(true);
+    expectState(true, Focus::Entry);
+    shiftDown(true);
+    shiftDown(true);
+    expectState(true, Focus::Entry);
+}
+
+TEST_F(CommandsTest, DoubleClickTakesTheItemOutForEditing) {
+    startWith("one\r\ntwo\r\nthree\r\n");
+    QTest::keyClicks(edit(), "typed");
+    doubleClick(rowPoint(1));
+    EXPECT_EQ(items(), (Items{"one", "three"}));
+    EXPECT_EQ(fileBytes(), "one\r\nthree\r\n");
+    expectState(true, Focus::Entry);
+    EXPECT_EQ(edit()->text(), "two");
+    EXPECT_EQ(edit()->selectedText(), "two");
+
+    // Edited and entered again, it goes to the end.
+    QTest::keyClicks(edit(), "2");
+    key(Qt::Key_Return);
+    EXPECT_EQ(fileBytes(), "one\r\nthree\r\n2\r\n");
+}
+
+TEST_F(CommandsTest, BytesThatDoNotDecodeSurviveTheEntryBox) {
+    startWith("ok\r\nbad \xFF\xFE end\r\n");
+    doubleClick(rowPoint(1));
+    key(Qt::Key_Return);
+    EXPECT_EQ(fileBytes(), "ok\r\nbad \xFF\xFE end\r\n");
+}
+
+TEST_F(CommandsTest, DoubleClickWithNothingSelectedReportsAndChangesNothing) {
+    startWith("one\r\n");
+    QTest::keyClicks(edit(), "typed");
+    Reports reports;
+    const QPoint below = listPoint(QPoint(60, 3 * Form1->ListBox1->ItemHeight()));
+    doubleClick(below);
+    EXPECT_EQ(reports.texts(), std::vector<std::string>{"List index out of bounds (-1)"});
+    EXPECT_EQ(items(), Items{"one"});
+    EXPECT_EQ(fileBytes(), "one\r\n");
+    EXPECT_EQ(edit()->text(), "typed");
+    expectState(true, Focus::List);
+}
+
+TEST_F(CommandsTest, AFailedSaveInEnterKeepsTheTypedText) {
+    startWith("a\r\n");
+    const std::string failure = blockSaves();
+    Reports reports;
+    QTest::keyClicks(edit(), "precious");
+    key(Qt::Key_Return);
+    EXPECT_EQ(reports.texts(), std::vector<std::string>{failure});
+    EXPECT_EQ(items(), (Items{"a", "precious"}));
+    EXPECT_EQ(edit()->text(), "precious");
+    expectState(true, Focus::Entry);
+}
+
+TEST_F(CommandsTest, AFailedSaveInDeleteAndDoubleClickStopsThere) {
+    startWith("a\r\nb\r\nc\r\n");
+    click(rowPoint(0));
+    const std::string failure = blockSaves();
+    Reports reports;
+    key(Qt::Key_Delete);
+    EXPECT_EQ(items(), (Items{"b", "c"}));
+
+    doubleClick(rowPoint(1));
+    EXPECT_EQ(reports.texts(), (std::vector<std::string>{failure, failure}));
+    EXPECT_EQ(items(), Items{"b"});
+    EXPECT_EQ(edit()->text(), "c");
+    expectState(false, Focus::List);
+}
+
+TEST_F(CommandsTest, AListThatCanTakeNoMoreRefusesTheItem) {
+    startWith("");
+    Form1->ListBox1->Model()->SetCapacity(0);
+    Reports reports;
+    QTest::keyClicks(edit(), "one too many");
+    key(Qt::Key_Return);
+    EXPECT_EQ(reports.texts(), std::vector<std::string>{"Unable to insert a line."});
+    EXPECT_TRUE(items().empty());
+    EXPECT_EQ(edit()->text(), "one too many");
+    expectState(true, Focus::Entry);
+}
+
+TEST_F(CommandsTest, TypeToSelectFollowsTheTypedPrefix) {
+    startWith("apple\r\nbanana\r\nberry\r\nBlue\r\n");
+    key(Qt::Key_Tab);
+    // The first key hides the box and selects; the second shows it, selects, and the click
+    // hides it again with the focus in it.
+    QTest::keyClick(window(), 'b');
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), 1);
+    expectState(false, Focus::List);
+    now += 100;
+    QTest::keyClick(window(), 'L');
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), 3);
+    expectState(false, Focus::Window);
+
+    key(Qt::Key_Tab);
+    now += 600; // a pause: the prefix starts again
+    QTest::keyClick(window(), 'b');
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), 1);
+}
+
+TEST_F(CommandsTest, ReactivationGivesAWindowWithoutFocusToTheList) {
+    startWith("apple\r\n");
+    click(rowPoint(0));
+    typeKeys("a");
+    expectState(false, Focus::Window);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    Form1->Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1->Window()));
+    expectState(false, Focus::List);
+}
+
+TEST_F(CommandsTest, ReactivationReturnsTheFocusWhereItWas) {
+    startWith("apple\r\n");
+    QTest::keyClicks(edit(), "draft");
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    Form1->Window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1->Window()));
+    expectState(true, Focus::Entry);
+    EXPECT_EQ(edit()->text(), "draft");
+}
+
+namespace {
+
+// Runs the real event loop on a fresh window, sends the keys once it runs, and tells how the
+// program ended: 0 when Run returned after a terminate request.
+void runAndExit(const std::function<void()>& keys, const std::function<bool()>& check) {
+    TempDir dir;
+    Application->CreateForm(Form1);
+    QTimer::singleShot(50, keys);
+    Application->Run();
+    std::exit(Application->Terminated() && check() ? 0 : 3);
+}
+
+QWindow* mainWindow() {
+    return Form1->Window()->windowHandle();
+}
+
+} // namespace
+
+TEST(EscapeTest, EscapeInTheEntryBoxEndsTheProgram) {
+    EXPECT_EXIT(
+        runAndExit([] { QTest::keyClick(mainWindow(), Qt::Key_Escape); },
+                   [] { return TempDir::read(ListFileName.empty() ? "x" : ListFileName).empty(); }),
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(EscapeTest, AnItemTakenOutAndThenEscapeStaysOutOfTheFile) {
+    EXPECT_EXIT(runAndExit(
+                    [] {
+                        TempDir::write(ListFileName, "keep\r\nedit\r\n");
+                        Form1->Timer1->Tick();
+                        const int h = Form1->ListBox1->ItemHeight();
+                        const QPoint p = Form1->ListBox1->View()->viewport()->mapTo(
+                            Form1->Window(), QPoint(40, h + h / 2));
+                        QTest::mouseDClick(mainWindow(), Qt::LeftButton, {}, p);
+                        QTest::keyClick(mainWindow(), Qt::Key_Escape, Qt::ShiftModifier);
+                    },
+                    [] { return TempDir::read("gui_tests.txt") == "keep\r\n"; }),
+                testing::ExitedWithCode(0), "");
+}
