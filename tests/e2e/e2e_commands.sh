@@ -1,0 +1,46 @@
+# The whole to-do list worked with the keys and the mouse, checking the list file after each step.
+# Rows are at least 30 and at most 45 pixels tall, so y 10 lies in the first row and 48 in the
+# second; the list's client area starts one pixel inside the window at (192, 113).
+row0=(252 124)
+row1=(252 162)
+
+printf 'kept\n' >wistrel.txt
+start
+xdotool type --delay 30 "first"
+xdotool key Return
+expect_file 'kept\r\nfirst\r\n'
+
+xdotool mousemove "${row0[@]}" click 1
+sleep 0.2
+xdotool key Delete
+expect_file 'first\r\n'
+
+sleep 0.5 # apart from the click before, or the two would make a double-click
+xdotool mousemove "${row0[@]}" click --repeat 2 --delay 80 1
+expect_file ''
+sleep 0.2
+xdotool type --delay 30 "1st"
+xdotool key Return
+expect_file '1st\r\n'
+
+# Any other key in the list brings the entry box back.
+xdotool key F2
+sleep 0.2
+xdotool type --delay 30 "second"
+xdotool key Return
+expect_file '1st\r\nsecond\r\n'
+
+# A real drag by the pointer: the first item onto the second.
+sleep 0.5
+xdotool mousemove "${row0[@]}" mousedown 1
+for step in 5 10 20 30 38; do
+    xdotool mousemove 252 $((124 + step))
+    sleep 0.05
+done
+xdotool mouseup 1
+expect_file 'second\r\n1st\r\n'
+
+xdotool key Escape
+wait_exit
+[ "$exit_code" = 0 ] || fail "exit code $exit_code after Escape"
+expect_file 'second\r\n1st\r\n'
