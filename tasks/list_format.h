@@ -1,10 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 // The list file's byte format: each item followed by CR LF; read back with CR LF, a lone CR or a
 // lone LF as line ends, and the text cut at its first NUL.
+
+// Where one line lies in the bytes it was read from.
+struct LineSpan {
+    std::size_t offset;
+    std::size_t length;
+};
+
+std::vector<LineSpan> SplitSpans(std::string_view bytes);
 std::vector<std::string> SplitLines(std::string_view bytes);
 std::string JoinLines(const std::vector<std::string>& items);

@@ -2,45 +2,116 @@
 
 #include "tasks/exceptions.h"
 
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
-const std::string& StringList::Get(int32_t index) const {
+std::string_view StringList::Get(int32_t index) const {
     if (index < 0 || index >= Count())
         throw EStringListError(
             FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
-    return m_items[static_cast<size_t>(index)];
+    return View(index);
 }
 
-int32_t StringList::Add(std::string item) {
+int32_t StringList::Add(std::string_view item) {
     const int32_t index = Count();
-    Insert(index, std::move(item));
+    Insert(index, item);
     return index;
 }
 
-void StringList::Insert(int32_t index, std::string item) {
+void StringList::checkRoom() const {
     if (Count() >= m_capacity)
         throw EOutOfResources("Unable to insert a line");
+}
+
+void StringList::Insert(int32_t index, std::string_view item) {
+    checkRoom();
     if (index < 0 || index > Count())
         index = Count();
+    const std::size_t size = m_bytes.size();
     try {
-        m_items.insert(m_items.begin() + index, std::move(item));
+        m_spans.reserve(m_spans.size() + 1);
+        m_bytes.append(item);
+        m_spans.insert(m_spans.begin() + index, LineSpan{size, item.size()});
     } catch (const std::bad_alloc&) {
+        m_bytes.resize(size);
         throw EOutOfResources("Unable to insert a line");
     } catch (const std::length_error&) {
+        m_bytes.resize(size);
         throw EOutOfResources("Unable to insert a line");
     }
+    m_pristine = false;
 }
 
 void StringList::Delete(int32_t index) {
-    if (index >= 0 && index < Count())
-        m_items.erase(m_items.begin() + index);
+    if (index < 0 || index >= Count())
+        return;
+    m_unused += m_spans[static_cast<std::size_t>(index)].length;
+    m_spans.erase(m_spans.begin() + index);
+    m_pristine = false;
+    compactIfWasteful();
 }
 
 void StringList::Move(int32_t from, int32_t to) {
     if (from == to)
         return;
-    std::string item = Get(from);
-    Delete(from);
-    Insert(to, std::move(item));
+    Get(from);
+    // The item keeps its bytes; only its place in the order changes.
+    const LineSpan span = m_spans[static_cast<std::size_t>(from)];
+    m_spans.erase(m_spans.begin() + from);
+    if (to < 0 || to > Count())
+        to = Count();
+    m_spans.insert(m_spans.begin() + to, span);
+    m_pristine = false;
+}
+
+bool StringList::Load(std::string bytes) {
+    std::vector<LineSpan> spans = SplitSpans(bytes);
+    const bool refused = spans.size() > static_cast<std::size_t>(m_capacity);
+    if (refused)
+        spans.resize(static_cast<std::size_t>(m_capacity));
+    m_bytes = std::move(bytes);
+    m_spans = std::move(spans);
+    m_unused = 0;
+    m_pristine = !refused;
+    return refused;
+}
+
+std::string StringList::Text() const {
+    std::size_t size = 0;
+    for (const LineSpan& span : m_spans)
+        size += span.length + 2;
+    std::string text;
+    text.resize(size);
+    char* out = text.data();
+    for (const LineSpan& span : m_spans) {
+        std::memcpy(out, m_bytes.data() + span.offset, span.length);
+        out += span.length;
+        *out++ = '\r';
+        *out++ = '\n';
+    }
+    return text;
+}
+
+std::vector<std::string> StringList::ToVector() const {
+    std::vector<std::string> items;
+    items.reserve(m_spans.size());
+    for (int32_t i = 0; i < Count(); ++i)
+        items.emplace_back(View(i));
+    return items;
+}
+
+void StringList::compactIfWasteful() {
+    // Deleted items leave their bytes behind; once they are most of the block, it is rebuilt.
+    if (m_unused < 65536 || m_unused < m_bytes.size() / 2)
+        return;
+    std::string bytes;
+    bytes.reserve(m_bytes.size() - m_unused);
+    for (LineSpan& span : m_spans) {
+        const std::size_t offset = bytes.size();
+        bytes.append(m_bytes, span.offset, span.length);
+        span.offset = offset;
+    }
+    m_bytes = std::move(bytes);
+    m_unused = 0;
 }

@@ -12,19 +12,19 @@ QVariant ItemModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_strings.Count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return FromBytes(m_strings.Items()[static_cast<size_t>(index.row())]);
+        return FromBytes(m_strings.View(index.row()));
     return {};
 }
 
-void ItemModel::InsertItem(int32_t index, std::string item) {
+void ItemModel::InsertItem(int32_t index, std::string_view item) {
     if (m_strings.Count() >= m_strings.Capacity())
         throw EOutOfResources("Unable to insert a line");
     const int32_t row = index < 0 || index > m_strings.Count() ? m_strings.Count() : index;
     beginInsertRows({}, row, row);
     try {
-        m_strings.Insert(row, std::move(item));
+        m_strings.Insert(row, item);
     } catch (...) {
-        // Out of memory half-way: the views start again from what the list really holds.
+        // Out of memory: the views start again from what the list really holds.
         endInsertRows();
         beginResetModel();
         endResetModel();
@@ -41,11 +41,25 @@ void ItemModel::DeleteItem(int32_t index) {
     endRemoveRows();
 }
 
-bool ItemModel::ReplaceAll(std::vector<std::string> items) {
-    if (items == m_strings.Items())
-        return false;
+void ItemModel::MoveItem(int32_t from, int32_t to) {
+    if (from == to)
+        return;
+    m_strings.Get(from);
+    const int32_t count = m_strings.Count();
+    const int32_t destination = to < 0 || to >= count ? count : (from < to ? to + 1 : to);
+    // Qt refuses exactly the moves that leave the order as it is.
+    const bool moving = beginMoveRows({}, from, from, {}, destination);
+    m_strings.Move(from, to);
+    if (moving)
+        endMoveRows();
+}
+
+void ItemModel::Load(std::string bytes) {
+    if (m_strings.LoadedFrom(bytes))
+        return;
     beginResetModel();
-    m_strings.Assign(std::move(items));
+    const bool refused = m_strings.Load(std::move(bytes));
     endResetModel();
-    return true;
+    if (refused)
+        throw EOutOfResources("Unable to insert a line");
 }

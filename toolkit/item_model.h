@@ -13,12 +13,13 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
     const StringList& Strings() const { return m_strings; }
-    void InsertItem(int32_t index, std::string item);
+    void InsertItem(int32_t index, std::string_view item);
     void DeleteItem(int32_t index);
-    // Keeps the rows when the items are the same; tells whether they changed.
-    bool ReplaceAll(std::vector<std::string> items);
+    void MoveItem(int32_t from, int32_t to);
+    // Replaces every row with the lines of a file's bytes, keeping the rows when the bytes are
+    // those they were loaded from; raises EOutOfResources when not all lines found room.
+    void Load(std::string bytes);
     void SetCapacity(int32_t capacity) { m_strings = StringList(capacity); }
-    int32_t Capacity() const { return m_strings.Capacity(); }
 
 private:
     StringList m_strings;

@@ -4,9 +4,7 @@
 #include "toolkit/list_box.h"
 #include "toolkit/list_view.h"
 
-#include "tasks/exceptions.h"
 #include "tasks/list_file.h"
-#include "tasks/list_format.h"
 
 namespace {
 
@@ -26,8 +24,8 @@ int32_t TListBoxStrings::Count() const {
     return m_listBox->Model()->Strings().Count();
 }
 
-const std::string& TListBoxStrings::Get(int32_t index) const {
-    return m_listBox->Model()->Strings().Get(index);
+std::string TListBoxStrings::Get(int32_t index) const {
+    return std::string(m_listBox->Model()->Strings().Get(index));
 }
 
 int32_t TListBoxStrings::Add(const std::string& item) {
@@ -42,31 +40,25 @@ void TListBoxStrings::Delete(int32_t index) {
 
 void TListBoxStrings::Move(int32_t from, int32_t to) {
     RedrawSuspended suspended(m_listBox->View());
-    if (from == to)
-        return;
-    std::string item = Get(from);
-    Delete(from);
-    m_listBox->Model()->InsertItem(to, std::move(item));
+    m_listBox->Model()->MoveItem(from, to);
 }
 
 std::vector<std::string> TListBoxStrings::ToVector() const {
-    return m_listBox->Model()->Strings().Items();
+    return m_listBox->Model()->Strings().ToVector();
 }
 
 void TListBoxStrings::SaveToFile(const std::string& fileName) const {
-    ListFile(fileName).Save(m_listBox->Model()->Strings().Items());
+    ListFile(fileName).SaveText(m_listBox->Model()->Strings().Text());
 }
 
 void TListBoxStrings::LoadFromFile(const std::string& fileName) {
-    const std::string bytes = ListFile(fileName).Read();
+    std::string bytes = ListFile(fileName).Read();
     RedrawSuspended suspended(m_listBox->View());
-    std::vector<std::string> items = SplitLines(bytes);
-    const auto capacity = static_cast<size_t>(m_listBox->Model()->Capacity());
-    const bool refused = items.size() > capacity;
-    if (refused)
-        items.resize(capacity);
-    m_listBox->Model()->ReplaceAll(std::move(items));
-    m_listBox->View()->ResetSelectionAndScroll();
-    if (refused)
-        throw EOutOfResources("Unable to insert a line");
+    // The selection and the scroll position go even where the items stay, and before a refused
+    // line is reported.
+    struct Reset {
+        ListView* view;
+        ~Reset() { view->ResetSelectionAndScroll(); }
+    } reset{m_listBox->View()};
+    m_listBox->Model()->Load(std::move(bytes));
 }

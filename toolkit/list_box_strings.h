@@ -14,8 +14,8 @@ public:
 
     int32_t Count() const;
     // Raises EStringListError for a position that names no item.
-    const std::string& Get(int32_t index) const;
-    const std::string& operator[](int32_t index) const { return Get(index); }
+    std::string Get(int32_t index) const;
+    std::string operator[](int32_t index) const { return Get(index); }
     int32_t Add(const std::string& item);
     void Delete(int32_t index);
     void Move(int32_t from, int32_t to);

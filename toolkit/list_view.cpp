@@ -133,7 +133,7 @@ void ListView::keyPressEvent(QKeyEvent* event) {
     const ItemModel* items = m_owner->Model();
     const int row =
         m_typeSelect.Type(text.back(), m_owner->Tick(), items->rowCount(), [items](int r) {
-            return FromBytes(items->Strings().Items()[static_cast<size_t>(r)]);
+            return FromBytes(items->Strings().View(r));
         });
     if (row >= 0) {
         SelectRow(row);

@@ -31,7 +31,7 @@ QFont ToQFont(const TFont& font) {
     return result;
 }
 
-QString FromBytes(const std::string& bytes) {
+QString FromBytes(std::string_view bytes) {
     return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 class QKeyEvent;
 
@@ -14,7 +15,7 @@ class QKeyEvent;
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
 // Items are bytes in the system's 8-bit encoding; what does not decode shows as a replacement mark.
-QString FromBytes(const std::string& bytes);
+QString FromBytes(std::string_view bytes);
 std::string ToBytes(const QString& text);
 WORD VirtualKey(const QKeyEvent& event);
 TShiftState ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});

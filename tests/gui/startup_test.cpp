@@ -1,5 +1,6 @@
 #include "gui_fixture.h"
 
+#include "tasks/exceptions.h"
 #include "toolkit/timer.h"
 
 #include <sys/stat.h>
@@ -139,4 +140,33 @@ TEST(FatalTest, ATimerThatCannotBeArmedEndsTheProgramWithCodeOne) {
         "\\[Application Error\\] Exception EOutOfResources in module gui_tests at "
         "[0-9A-F]{8}\\.\r\n"
         "Not enough timers available\\.\r\n");
+}
+
+TEST_F(StartupTest, LinesBeyondWhatTheListTakesAreRefusedAndTheRestStays) {
+    start("");
+    Form1->ListBox1->Model()->SetCapacity(2);
+    TempDir::write(listFile, "a\nb\nc\n");
+    Reports reports;
+    Form1->Timer1->Tick();
+    EXPECT_EQ(reports.texts(), std::vector<std::string>{"Unable to insert a line."});
+    EXPECT_EQ(items(), (Items{"a", "b"}));
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
+    EXPECT_EQ(fileBytes(), "a\nb\nc\n");
+}
+
+TEST_F(StartupTest, AMoveRedrawsOnceAlsoWhenItFails) {
+    start("A\r\nB\r\nC\r\n");
+    QApplication::processEvents();
+    TListBoxStrings* strings = Form1->ListBox1->Items;
+    int paints = view()->PaintCount();
+    strings->Move(0, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(items(), (Items{"B", "C", "A"}));
+    EXPECT_EQ(view()->PaintCount(), paints + 1);
+    paints = view()->PaintCount();
+    EXPECT_THROW(strings->Move(-1, 1), EStringListError);
+    EXPECT_TRUE(view()->viewport()->updatesEnabled());
+    QApplication::processEvents();
+    EXPECT_EQ(view()->PaintCount(), paints + 1);
+    EXPECT_EQ(fileBytes(), "A\r\nB\r\nC\r\n"); // the operations never touch the file
 }

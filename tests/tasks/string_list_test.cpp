@@ -14,7 +14,7 @@ StringList abcd() {
 
 std::string joined(const StringList& list) {
     std::string out;
-    for (const auto& item : list.Items())
+    for (const auto& item : list.ToVector())
         out += item;
     return out;
 }
@@ -95,6 +95,39 @@ TEST(StringListTest, AppendGoesLastKeepsDuplicatesAndRefusesWhenFull) {
         EXPECT_TRUE(dynamic_cast<const EOutOfMemory*>(&e));
     }
     EXPECT_EQ(joined(list), "BananaAppleApple");
+}
+
+TEST(StringListTest, LoadsLinesInPlaceAndKnowsItsOwnBytes) {
+    StringList list(4);
+    const std::string bytes = "a\r\nbb\n\nccc";
+    EXPECT_FALSE(list.Load(bytes));
+    EXPECT_TRUE(list.LoadedFrom(bytes));
+    EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"a", "bb", "", "ccc"}));
+    EXPECT_EQ(list.Text(), "a\r\nbb\r\n\r\nccc\r\n");
+    list.Move(0, -1);
+    EXPECT_FALSE(list.LoadedFrom(bytes));
+    EXPECT_EQ(list.Text(), "bb\r\n\r\nccc\r\na\r\n");
+    // More lines than room: the first ones stay.
+    EXPECT_TRUE(list.Load("1\n2\n3\n4\n5\n"));
+    EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"1", "2", "3", "4"}));
+}
+
+TEST(StringListTest, ManyEditsKeepEveryItemIntact) {
+    StringList list;
+    std::vector<std::string> model;
+    for (int round = 0; round < 20000; ++round) {
+        const std::string item(static_cast<size_t>(round % 37), static_cast<char>('a' + round % 26));
+        if (round % 3 == 2 && !model.empty()) {
+            const int at = round % static_cast<int>(model.size());
+            list.Delete(at);
+            model.erase(model.begin() + at);
+        } else {
+            const int at = model.empty() ? 0 : round % static_cast<int>(model.size());
+            list.Insert(at, item);
+            model.insert(model.begin() + at, item);
+        }
+    }
+    EXPECT_EQ(list.ToVector(), model);
 }
 
 TEST(ExceptionTest, ClassesDeriveAsTheReportsExpect) {
