@@ -116,7 +116,8 @@ TEST(StringListTest, ManyEditsKeepEveryItemIntact) {
     StringList list;
     std::vector<std::string> model;
     for (int round = 0; round < 20000; ++round) {
-        const std::string item(static_cast<size_t>(round % 37), static_cast<char>('a' + round % 26));
+        const std::string item(static_cast<size_t>(round % 37),
+                               static_cast<char>('a' + round % 26));
         if (round % 3 == 2 && !model.empty()) {
             const int at = round % static_cast<int>(model.size());
             list.Delete(at);

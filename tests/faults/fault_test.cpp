@@ -1,0 +1,105 @@
+#include "../tasks/temp_dir.h"
+#include "whole_list.h"
+
+#include "tasks/exceptions.h"
+#include "tasks/list_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string Name = "list.txt";
+
+pid_t spawn(std::vector<std::string> args, int outFd = -1) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (outFd >= 0)
+            ::dup2(outFd, 1);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+int exitCode(pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+} // namespace
+
+TEST(KillTest, AKilledSaveLeavesTheOldOrTheNewListWhole) {
+    TempDir dir;
+    const auto a = JoinLines(MakeWholeList(30000, "A"));
+    const auto b = JoinLines(MakeWholeList(20000, "B"));
+    TempDir::write(Name, a);
+    std::mt19937 random(20261215);
+    const int rounds = 300;
+    int sawA = 0, sawB = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const pid_t saver = spawn({SAVE_LOOP_PATH, Name});
+        ::usleep(static_cast<useconds_t>(1000 + random() % 20000));
+        ::kill(saver, SIGKILL);
+        ASSERT_EQ(exitCode(saver), -SIGKILL);
+        const std::string bytes = TempDir::read(Name);
+        ASSERT_TRUE(bytes == a || bytes == b)
+            << "round " << round << ": " << bytes.size() << " bytes";
+        (bytes == a ? sawA : sawB)++;
+    }
+    // Both lists turn up, so the kills did fall in the middle of saving.
+    EXPECT_GT(sawA, 0);
+    EXPECT_GT(sawB, 0);
+    std::cout << "kill rounds: " << rounds << " (old " << sawA << ", new " << sawB << ")\n";
+}
+
+TEST(TwoCopiesTest, ReadersOnlyEverSeeWholeLists) {
+    TempDir dir;
+    TempDir::write(Name, JoinLines(MakeWholeList(10, "start")));
+    const pid_t first = spawn({COPY_LOOP_PATH, Name, "1", "3"});
+    const pid_t second = spawn({COPY_LOOP_PATH, Name, "2", "3"});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    long reads = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        ASSERT_TRUE(IsWholeList(ListFile(Name).Read()));
+        ++reads;
+    }
+    EXPECT_EQ(exitCode(first), 0);
+    EXPECT_EQ(exitCode(second), 0);
+    EXPECT_GT(reads, 100);
+    std::cout << "concurrent reads: " << reads << "\n";
+}
+
+TEST(FullDiskTest, ASaveOntoAFullDiskKeepsTheOldFile) {
+    TempDir dir;
+    ::mkdir("small", 0755);
+    if (::mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << strerror(errno);
+    const std::string name = "small/" + Name;
+    ListFile(name).Save({"old"});
+    std::string message;
+    try {
+        ListFile(name).Save(MakeWholeList(5000, "big"));
+    } catch (const Exception& e) {
+        message = e.Message();
+    }
+    const std::string kept = TempDir::read(name);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("small"))
+        ++entries;
+    ::umount("small");
+    EXPECT_EQ(message, "Stream write error");
+    EXPECT_EQ(kept, "old\r\n");
+    EXPECT_EQ(entries, 1u);
+}

@@ -1,0 +1,15 @@
+// Saves two large lists in turn, for ever, with the real save: the kill test stops it with
+// SIGKILL at random moments.
+#include "whole_list.h"
+
+#include "tasks/list_file.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2)
+        return 2;
+    const ListFile file(argv[1]);
+    const auto a = MakeWholeList(30000, "A");
+    const auto b = MakeWholeList(20000, "B");
+    for (unsigned i = 0;; ++i)
+        file.Save(i % 2 ? a : b);
+}

@@ -1,0 +1,157 @@
+#include "tasks/exceptions.h"
+#include "tasks/list_file.h"
+#include "tasks/string_list.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const std::string Name = "list.txt";
+
+StringList load() {
+    StringList list;
+    list.Load(ListFile(Name).Read());
+    return list;
+}
+
+std::string openFailure() {
+    try {
+        ListFile(Name).Read();
+    } catch (const EFOpenError& e) {
+        return e.Message().substr(e.Message().rfind("\". ") + 3);
+    }
+    return "(opened)";
+}
+
+} // namespace
+
+struct Content {
+    const char* name;
+    std::string bytes;
+    size_t count;
+    std::string first;
+    std::string last;
+};
+
+void PrintTo(const Content& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ContentTest : public testing::TestWithParam<Content> {};
+
+TEST_P(ContentTest, LoadsAsTheReaderRulesSay) {
+    TempDir dir;
+    TempDir::write(Name, GetParam().bytes);
+    const StringList list = load();
+    ASSERT_EQ(static_cast<size_t>(list.Count()), GetParam().count);
+    if (GetParam().count > 0) {
+        EXPECT_EQ(list.View(0), GetParam().first);
+        EXPECT_EQ(list.View(list.Count() - 1), GetParam().last);
+    }
+    // What a save writes back is the canonical form: each line ended by CR LF.
+    EXPECT_EQ(StringList().Load(list.Text()), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ContentTest,
+    testing::Values(Content{"Empty", "", 0, "", ""},
+                    Content{"OneLineOfTenMegabytes", std::string(10 << 20, 'x'), 1,
+                            std::string(10 << 20, 'x'), std::string(10 << 20, 'x')},
+                    Content{"NulBytes", std::string("one\r\ntw\0o\r\nthree\r\n", 18), 2, "one",
+                            "tw"},
+                    Content{"Utf16WithItsMark", std::string("\xFF\xFEh\0i\0\r\0\n\0", 10), 1,
+                            "\xFF\xFEh", "\xFF\xFEh"},
+                    Content{"InvalidUtf8", "\xC3\x28\r\n\xE2\x82\r\n\xFF", 3, "\xC3\x28", "\xFF"},
+                    Content{"CrOnly", "a\rb\rc\r", 3, "a", "c"},
+                    Content{"MixedLineEnds", "a\r\nb\nc\rd\n\re", 6, "a", "e"}),
+    [](const testing::TestParamInfo<Content>& info) { return info.param.name; });
+
+TEST(BadInputTest, TwoHundredMegabytesOfShortLinesLoadWhole) {
+    TempDir dir;
+    {
+        std::string block;
+        for (int i = 0; i < 100000; ++i)
+            block += "short item\r\n";
+        std::ofstream out(Name, std::ios::binary);
+        while (out.tellp() < (200 << 20))
+            out << block;
+    }
+    StringList list;
+    list.Load(ListFile(Name).Read());
+    EXPECT_GT(list.Count(), 17000000);
+    EXPECT_EQ(list.View(list.Count() - 1), "short item");
+}
+
+struct Special {
+    const char* name;
+    std::function<void()> make;
+    std::string error;
+};
+
+void PrintTo(const Special& s, std::ostream* out) {
+    *out << s.name;
+}
+
+class SpecialFileTest : public testing::TestWithParam<Special> {};
+
+TEST_P(SpecialFileTest, IsAClearOpenFailureAtOnce) {
+    TempDir dir;
+    GetParam().make();
+    EXPECT_EQ(openFailure(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, SpecialFileTest,
+    testing::Values(Special{"Directory", [] { ::mkdir(Name.c_str(), 0755); }, "Is a directory"},
+                    Special{"Fifo", [] { ::mkfifo(Name.c_str(), 0644); }, "Invalid argument"},
+                    Special{"EndlessDevice", [] { ::symlink("/dev/zero", Name.c_str()); },
+                            "Invalid argument"},
+                    Special{"LinkLoop", [] { ::symlink(Name.c_str(), Name.c_str()); },
+                            "Too many levels of symbolic links"},
+                    Special{"DanglingLink", [] { ::symlink("nowhere.txt", Name.c_str()); },
+                            "No such file or directory"}),
+    [](const testing::TestParamInfo<Special>& info) { return info.param.name; });
+
+TEST(BadInputTest, ASaveThroughADanglingLinkCreatesItsTarget) {
+    TempDir dir;
+    ::symlink("target.txt", Name.c_str());
+    ListFile(Name).Save({"made"});
+    EXPECT_EQ(TempDir::read("target.txt"), "made\r\n");
+    struct stat status;
+    ASSERT_EQ(::lstat(Name.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+}
+
+TEST(BadInputTest, AFileChangedWhileItIsReadGivesSomeWholeReadAndNoHang) {
+    TempDir dir;
+    std::string big;
+    for (int i = 0; i < 200000; ++i)
+        big += "line " + std::to_string(i) + "\r\n";
+    TempDir::write(Name, big);
+    std::atomic<bool> done{false};
+    std::thread meddler([&] {
+        for (int i = 0; !done; ++i) {
+            if (i % 2)
+                ::truncate(Name.c_str(), static_cast<off_t>(i % big.size()));
+            else
+                ListFile(Name).SaveText(big);
+        }
+    });
+    int reads = 0;
+    // The name never goes missing, since a save replaces the file in one step.
+    for (; reads < 300; ++reads) {
+        const std::string bytes = ListFile(Name).Read();
+        StringList list;
+        list.Load(bytes);
+        ASSERT_LE(bytes.size(), big.size());
+    }
+    done = true;
+    meddler.join();
+    EXPECT_EQ(reads, 300);
+}
