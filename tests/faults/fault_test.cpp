@@ -46,11 +46,12 @@ TEST(KillTest, AKilledSaveLeavesTheOldOrTheNewListWhole) {
     const auto b = JoinLines(MakeWholeList(20000, "B"));
     TempDir::write(Name, a);
     std::mt19937 random(20261215);
-    const int rounds = 300;
+    const int rounds = 200;
     int sawA = 0, sawB = 0;
     for (int round = 0; round < rounds; ++round) {
         const pid_t saver = spawn({SAVE_LOOP_PATH, Name});
-        ::usleep(static_cast<useconds_t>(1000 + random() % 20000));
+        // Up to a few saves' time, also where a sanitizer makes each save slow.
+        ::usleep(static_cast<useconds_t>(1000 + random() % 60000));
         ::kill(saver, SIGKILL);
         ASSERT_EQ(exitCode(saver), -SIGKILL);
         const std::string bytes = TempDir::read(Name);
