@@ -1,38 +1,89 @@
 #include "tasks/list_format.h"
 
+#include <cstdint>
 #include <cstring>
 
-std::vector<LineSpan> SplitSpans(std::string_view bytes) {
-    if (bytes.empty())
-        return {};
-    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
-        bytes = bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-    std::vector<LineSpan> spans;
-    const char* const begin = bytes.data();
-    const char* p = begin;
-    const char* const end = p + bytes.size();
-    // The next CR and LF are remembered until passed, so that a file using only one kind of line
-    // end is still scanned once rather than once per line.
-    const char* nextCr = nullptr;
-    const char* nextLf = nullptr;
-    auto find = [&](char byte) {
-        const void* hit = std::memchr(p, byte, end - p);
-        return hit ? static_cast<const char*>(hit) : end;
-    };
-    while (p != end) {
-        if (!nextCr || nextCr < p)
-            nextCr = find('\r');
-        if (!nextLf || nextLf < p)
-            nextLf = find('\n');
-        const char* stop = nextCr < nextLf ? nextCr : nextLf;
-        spans.push_back({static_cast<std::size_t>(p - begin), static_cast<std::size_t>(stop - p)});
-        p = stop;
-        if (p != end && *p == '\r')
-            ++p;
-        if (p != end && *p == '\n')
-            ++p;
+namespace {
+
+// Walks the line ends in order and cuts the lines between them.
+class Splitter {
+public:
+    explicit Splitter(std::vector<LineSpan>& spans) : m_spans(spans) {}
+
+    // Takes the CR, LF or NUL at the position; false once the text has ended.
+    bool take(const char* text, std::size_t at) {
+        const char c = text[at];
+        if (c == '\n' && at == m_skipLf) {
+            m_start = at + 1;
+            return true;
+        }
+        if (c == '\0')
+            return false;
+        m_spans.push_back(
+            {static_cast<std::uint32_t>(m_start), static_cast<std::uint32_t>(at - m_start)});
+        m_start = at + 1;
+        // A CR may be followed by one LF that belongs to the same line end.
+        m_skipLf = c == '\r' ? at + 1 : SIZE_MAX;
+        return true;
     }
+    void finish(std::size_t end) {
+        if (m_start < end)
+            m_spans.push_back(
+                {static_cast<std::uint32_t>(m_start), static_cast<std::uint32_t>(end - m_start)});
+    }
+
+private:
+    std::vector<LineSpan>& m_spans;
+    std::size_t m_start = 0;
+    std::size_t m_skipLf = SIZE_MAX;
+};
+
+bool isBreak(char c) {
+    return c == '\r' || c == '\n' || c == '\0';
+}
+
+#if defined(__SSE2__)
+// A mask of the CR, LF and NUL bytes among the sixteen at the pointer.
+unsigned breaksAt(const char* text) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+    const __m128i either = _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')),
+                                        _mm_cmpeq_epi8(block, _mm_set1_epi8('\n')));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(either, _mm_cmpeq_epi8(block, _mm_setzero_si128()))));
+}
+#endif
+
+} // namespace
+
+std::vector<LineSpan> SplitSpans(std::string_view bytes) {
+    std::vector<LineSpan> spans;
+    const char* const text = bytes.data();
+    const std::size_t size = bytes.size();
+    // Room for lines of everyday length; longer lists grow as usual.
+    spans.reserve(size / 32 + 1);
+    Splitter splitter(spans);
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    for (; at + 16 <= size; at += 16) {
+        for (unsigned mask = breaksAt(text + at); mask != 0; mask &= mask - 1) {
+            const std::size_t hit = at + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (!splitter.take(text, hit)) {
+                splitter.finish(hit);
+                return spans;
+            }
+        }
+    }
+#endif
+    for (; at < size; ++at)
+        if (isBreak(text[at]) && !splitter.take(text, at)) {
+            splitter.finish(at);
+            return spans;
+        }
+    splitter.finish(size);
     return spans;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,10 +9,11 @@
 // The list file's byte format: each item followed by CR LF; read back with CR LF, a lone CR or a
 // lone LF as line ends, and the text cut at its first NUL.
 
-// Where one line lies in the bytes it was read from.
+// Where one line lies in the bytes it was read from, which hold at most MaxListBytes.
+constexpr std::size_t MaxListBytes = UINT32_MAX;
 struct LineSpan {
-    std::size_t offset;
-    std::size_t length;
+    std::uint32_t offset;
+    std::uint32_t length;
 };
 
 std::vector<LineSpan> SplitSpans(std::string_view bytes);

@@ -26,13 +26,19 @@ void StringList::checkRoom() const {
 
 void StringList::Insert(int32_t index, std::string_view item) {
     checkRoom();
+    if (m_bytes.size() + item.size() > MaxListBytes) {
+        compact();
+        if (m_bytes.size() + item.size() > MaxListBytes)
+            throw EOutOfResources("Unable to insert a line");
+    }
     if (index < 0 || index > Count())
         index = Count();
     const std::size_t size = m_bytes.size();
     try {
         m_spans.reserve(m_spans.size() + 1);
         m_bytes.append(item);
-        m_spans.insert(m_spans.begin() + index, LineSpan{size, item.size()});
+        m_spans.insert(m_spans.begin() + index, LineSpan{static_cast<std::uint32_t>(size),
+                                                         static_cast<std::uint32_t>(item.size())});
     } catch (const std::bad_alloc&) {
         m_bytes.resize(size);
         throw EOutOfResources("Unable to insert a line");
@@ -66,8 +72,15 @@ void StringList::Move(int32_t from, int32_t to) {
 }
 
 bool StringList::Load(std::string bytes) {
-    std::vector<LineSpan> spans = SplitSpans(bytes);
-    const bool refused = spans.size() > static_cast<std::size_t>(m_capacity);
+    std::string_view usable = bytes;
+    bool refused = false;
+    if (usable.size() > MaxListBytes) {
+        // Only whole lines of what the list can hold are taken.
+        usable = usable.substr(0, usable.find_last_of("\r\n", MaxListBytes - 1) + 1);
+        refused = true;
+    }
+    std::vector<LineSpan> spans = SplitSpans(usable);
+    refused = refused || spans.size() > static_cast<std::size_t>(m_capacity);
     if (refused)
         spans.resize(static_cast<std::size_t>(m_capacity));
     m_bytes = std::move(bytes);
@@ -103,12 +116,15 @@ std::vector<std::string> StringList::ToVector() const {
 
 void StringList::compactIfWasteful() {
     // Deleted items leave their bytes behind; once they are most of the block, it is rebuilt.
-    if (m_unused < 65536 || m_unused < m_bytes.size() / 2)
-        return;
+    if (m_unused >= 65536 && m_unused >= m_bytes.size() / 2)
+        compact();
+}
+
+void StringList::compact() {
     std::string bytes;
     bytes.reserve(m_bytes.size() - m_unused);
     for (LineSpan& span : m_spans) {
-        const std::size_t offset = bytes.size();
+        const auto offset = static_cast<std::uint32_t>(bytes.size());
         bytes.append(m_bytes, span.offset, span.length);
         span.offset = offset;
     }

@@ -45,6 +45,7 @@ public:
 private:
     void checkRoom() const;
     void compactIfWasteful();
+    void compact();
 
     std::string m_bytes;
     std::vector<LineSpan> m_spans;
