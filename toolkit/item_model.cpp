@@ -11,8 +11,10 @@ int ItemModel::rowCount(const QModelIndex& parent) const {
 QVariant ItemModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_strings.Count())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
+        ++m_dataCalls;
         return FromBytes(m_strings.View(index.row()));
+    }
     return {};
 }
 

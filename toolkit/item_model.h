@@ -20,7 +20,10 @@ public:
     // those they were loaded from; raises EOutOfResources when not all lines found room.
     void Load(std::string bytes);
     void SetCapacity(int32_t capacity) { m_strings = StringList(capacity); }
+    // How many rows have been read out for drawing or otherwise.
+    int DataCalls() const { return m_dataCalls; }
 
 private:
     StringList m_strings;
+    mutable int m_dataCalls = 0;
 };

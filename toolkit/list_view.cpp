@@ -132,9 +132,8 @@ void ListView::keyPressEvent(QKeyEvent* event) {
         return;
     const ItemModel* items = m_owner->Model();
     const int row =
-        m_typeSelect.Type(text.back(), m_owner->Tick(), items->rowCount(), [items](int r) {
-            return FromBytes(items->Strings().View(r));
-        });
+        m_typeSelect.Type(text.back(), m_owner->Tick(), items->rowCount(),
+                          [items](int r) { return FromBytes(items->Strings().View(r)); });
     if (row >= 0) {
         SelectRow(row);
         m_owner->Click();

@@ -1,6 +1,7 @@
 #include "toolkit/qt_convert.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPalette>
 
@@ -14,16 +15,16 @@ QColor ToQColor(TColor color) {
 
 QFont ToQFont(const TFont& font) {
     QFont result;
-    QStringList families{QString::fromStdString(font.Name)};
-    // The closest faces with Cyrillic where the requested one is missing.
-    if (font.Name == "Georgia") {
-        families << QStringLiteral("DejaVu Serif") << QStringLiteral("Liberation Serif");
-        result.setStyleHint(QFont::Serif);
-    } else {
-        families << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans");
-        result.setStyleHint(QFont::SansSerif);
-    }
-    result.setFamilies(families);
+    const bool serif = font.Name == "Georgia";
+    result.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
+    // Where the face is missing, the closest one with Cyrillic is asked for by name: a missing
+    // family sends Qt on a slow search for substitutes.
+    const QString name = QString::fromStdString(font.Name);
+    if (QFontDatabase::hasFamily(name))
+        result.setFamily(name);
+    else
+        result.setFamilies(serif ? QStringList{"DejaVu Serif", "Liberation Serif"}
+                                 : QStringList{"DejaVu Sans", "Liberation Sans"});
     if (font.Height < 0)
         result.setPixelSize(-font.Height);
     else if (font.Height > 0)

@@ -89,3 +89,20 @@ TEST_F(WindowTest, AScrollBarShowsOnlyWhenTheItemsDoNotFit) {
     EXPECT_TRUE(view()->verticalScrollBar()->isVisible());
     EXPECT_FALSE(view()->horizontalScrollBar()->isVisible());
 }
+
+TEST_F(WindowTest, WithAHundredThousandItemsAFrameReadsOnlyTheVisibleRows) {
+    std::string many;
+    for (int i = 0; i < 100000; ++i)
+        many += "item number " + std::to_string(i) + "\r\n";
+    start(many);
+    QApplication::processEvents();
+    const int visible = Form1->ClientHeight() / Form1->ListBox1->ItemHeight() + 1;
+    for (int row : {50000, 50001, 99999, 0}) {
+        const int before = Form1->ListBox1->Model()->DataCalls();
+        Form1->ListBox1->SetItemIndex(row);
+        view()->repaint();
+        const int read = Form1->ListBox1->Model()->DataCalls() - before;
+        EXPECT_GT(read, 0);
+        EXPECT_LE(read, 3 * visible) << "row " << row;
+    }
+}
