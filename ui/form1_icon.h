@@ -1,6 +1,6 @@
 #pragma once
 
-// The window icon, 16 x 16 and 32 x 32: the list in silver on black with the red entry box.
+// The window icon, 16 x 16 and 32 x 32, drawn by data/icons/make_icons.py.
 inline const char* const Form1IconSmall[] = {
     "16 16 4 1",
     "k c #000000",
@@ -12,16 +12,16 @@ inline const char* const Form1IconSmall[] = {
     "skkkkkkkkkkkkkks",
     "skksssssssssskks",
     "skkkkkkkkkkkkkks",
-    "skkkkkkkkkkkkkks",
-    "skrrrrrrrrrrrrks",
-    "skrrrrrrrrrrrrks",
-    "skrrwwwwwwrrrrks",
-    "skrrrrrrrrrrrrks",
-    "skkkkkkkkkkkkkks",
-    "skkkkkkkkkkkkkks",
     "skkssssssskkkkks",
     "skkkkkkkkkkkkkks",
+    "skrrrrrrrrrrrrks",
+    "skrwwwwwwwwrrrks",
+    "skrrrrrrrrrrrrks",
     "skkkkkkkkkkkkkks",
+    "skkkkkkkkkkkkkks",
+    "skksssssssssskks",
+    "skkkkkkkkkkkkkks",
+    "skksssssssssskks",
     "ssssssssssssssss"
 };
 
