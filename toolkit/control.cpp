@@ -115,3 +115,7 @@ void TControl::TakeReference() {
     m_reference =
         TakeAnchorReference(BoundsRect(), Owner()->ClientWidth(), Owner()->ClientHeight());
 }
+
+void TControl::SetAccessibleName(const std::string& name) {
+    m_widget->setAccessibleName(FromBytes(name));
+}

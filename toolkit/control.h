@@ -3,6 +3,8 @@
 #include "toolkit/component.h"
 #include "toolkit/layout_rules.h"
 
+#include <string>
+
 class QWidget;
 
 // A visible component: its place on the form, alignment and anchoring, visibility, font, colour
@@ -32,6 +34,8 @@ public:
     void SetFont(const TFont& font);
     const TFont& Font() const { return m_font; }
     void SetCtl3D(bool sunken);
+    // What a screen reader calls the control.
+    void SetAccessibleName(const std::string& name);
 
     TAlign Align = TAlign::alNone;
     TAnchors Anchors = akLeft | akTop;

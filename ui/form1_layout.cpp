@@ -22,6 +22,7 @@ TForm1::TForm1() {
     ListBox1->DragMode = TDragMode::dmAutomatic;
     ListBox1->SetItemHeight(38);
     ListBox1->TabOrder = 1;
+    ListBox1->SetAccessibleName("To-do items");
     ListBox1->OnClick = Bind(this, &TForm1::ListBox1Click);
     ListBox1->OnDblClick = Bind(this, &TForm1::ListBox1DblClick);
     ListBox1->OnDragDrop = Bind(this, &TForm1::ListBox1DragDrop);
@@ -36,6 +37,7 @@ TForm1::TForm1() {
     Edit1->SetFont({"Georgia", -64, RUSSIAN_CHARSET, clWhite});
     Edit1->SetCtl3D(true);
     Edit1->TabOrder = 0;
+    Edit1->SetAccessibleName("New item");
     Edit1->OnKeyDown = Bind(this, &TForm1::Edit1KeyDown);
 
     Timer1 = new TTimer(this);

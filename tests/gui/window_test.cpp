@@ -2,6 +2,7 @@
 
 #include "toolkit/timer.h"
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QIcon>
@@ -105,4 +106,22 @@ TEST_F(WindowTest, WithAHundredThousandItemsAFrameReadsOnlyTheVisibleRows) {
         EXPECT_GT(read, 0);
         EXPECT_LE(read, 3 * visible) << "row " << row;
     }
+}
+
+TEST_F(WindowTest, AScreenReaderFindsTheListItsItemsAndTheEntryBox) {
+    start("Buy milk\r\nПозвонить маме\r\n");
+    QTest::keyClicks(edit(), "draft");
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), "To-do items");
+    ASSERT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), "Buy milk");
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), "Позвонить маме");
+
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(edit());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->role(), QAccessible::EditableText);
+    EXPECT_EQ(entry->text(QAccessible::Name), "New item");
+    EXPECT_EQ(entry->text(QAccessible::Value), "draft");
 }
