@@ -3,6 +3,7 @@
 #include "tasks/exceptions.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
 #include <stdexcept>
 
@@ -25,6 +26,14 @@ void StringList::checkRoom() const {
 }
 
 void StringList::Insert(int32_t index, std::string_view item) {
+    const std::less<const char*> before;
+    if (!before(item.data(), m_bytes.data()) &&
+        before(item.data(), m_bytes.data() + m_bytes.size())) {
+        // The block may move as it grows: an item read from this list is copied first.
+        const std::string copy(item);
+        Insert(index, copy);
+        return;
+    }
     checkRoom();
     if (m_bytes.size() + item.size() > MaxListBytes) {
         compact();

@@ -112,6 +112,14 @@ TEST(StringListTest, LoadsLinesInPlaceAndKnowsItsOwnBytes) {
     EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
+TEST(StringListTest, AnItemOfTheListItselfCanBeAddedAgain) {
+    StringList list;
+    list.Add("only");
+    for (int i = 0; i < 12; ++i)
+        list.Add(list.View(0));
+    EXPECT_EQ(list.ToVector(), std::vector<std::string>(13, "only"));
+}
+
 TEST(StringListTest, ManyEditsKeepEveryItemIntact) {
     StringList list;
     std::vector<std::string> model;
