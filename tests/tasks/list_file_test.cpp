@@ -26,6 +26,8 @@ template <class E> std::string failureOf(const std::function<void()>& action) {
 
 // Runs the check in a child process as the unprivileged user, since root may write anything.
 bool asNobody(const std::function<bool()>& check) {
+    if (::getuid() != 0)
+        return check();
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
