@@ -114,10 +114,6 @@ void TApplication::Terminate() {
     });
 }
 
-void TApplication::ProcessMessages() {
-    QCoreApplication::processEvents();
-}
-
 void TApplication::HandleException(std::exception_ptr failure) {
     try {
         ShowErrorReport(m_title, ErrorReportText(describe(failure).message));

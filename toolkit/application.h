@@ -39,8 +39,6 @@ public:
         }
     }
 
-    // For tests: runs the events that are due now.
-    void ProcessMessages();
     // For tests: forgets a form that the test destroys itself.
     void RemoveForm(TForm* form);
 

@@ -31,9 +31,6 @@ TForm::~TForm() {
 void TForm::SetCaption(const std::string& caption) {
     m_window->setWindowTitle(FromBytes(caption));
 }
-std::string TForm::Caption() const {
-    return ToBytes(m_window->windowTitle());
-}
 
 void TForm::SetBounds(int left, int top, int width, int height) {
     m_bounds = {left, top, left + width, top + height};
@@ -94,9 +91,6 @@ void TForm::Show() {
     m_window->activateWindow();
 }
 
-void TForm::Close() {
-    m_window->close();
-}
 bool TForm::Visible() const {
     return m_window->isVisible();
 }

@@ -18,7 +18,6 @@ public:
     ~TForm() override;
 
     void SetCaption(const std::string& caption);
-    std::string Caption() const;
     // The outer rectangle, frame and title bar included.
     void SetBounds(int left, int top, int width, int height);
     int Left() const;
@@ -37,7 +36,6 @@ public:
     TNotifyEvent OnCreate;
 
     void Show();
-    void Close();
     bool Visible() const;
     // The control holding the keyboard focus, or nullptr while the window itself holds it.
     TControl* ActiveControl() const;

@@ -36,20 +36,18 @@ int TListBox::TopIndex() const {
 int TListBox::ItemAtPos(TPoint point, bool existing) const {
     if (!ClientRect().Contains(point))
         return -1;
+    // Rows are laid out from the top index down, each one line tall.
     const int count = Items->Count();
-    for (int p = TopIndex(); p < count; ++p) {
-        const TRect rect = ItemRect(p);
-        if (rect.Contains(point))
+    const int top = TopIndex();
+    const int height = ItemHeight();
+    for (int p = top; p < count; ++p) {
+        const int rowTop = (p - top) * height;
+        if (TRect{0, rowTop, ClientRect().Right, rowTop + height}.Contains(point))
             return p;
-        if (rect.Top > point.Y)
+        if (rowTop > point.Y)
             break;
     }
     return existing ? -1 : count;
-}
-
-TRect TListBox::ItemRect(int index) const {
-    const int top = (index - TopIndex()) * ItemHeight();
-    return {0, top, m_view->viewport()->width(), top + ItemHeight()};
 }
 
 TRect TListBox::ClientRect() const {
@@ -62,11 +60,6 @@ int TListBox::ItemHeight() const {
 
 TPoint TListBox::ScreenToClient(TPoint screen) const {
     const QPoint p = m_view->viewport()->mapFromGlobal(QPoint(screen.X, screen.Y));
-    return {p.x(), p.y()};
-}
-
-TPoint TListBox::ClientToScreen(TPoint client) const {
-    const QPoint p = m_view->viewport()->mapToGlobal(QPoint(client.X, client.Y));
     return {p.x(), p.y()};
 }
 

@@ -24,13 +24,11 @@ public:
     int TopIndex() const;
     // The row under a point of the client area, or -1.
     int ItemAtPos(TPoint point, bool existing) const;
-    TRect ItemRect(int index) const;
     TRect ClientRect() const;
     // The height of a row on the screen: one line of the font. The stored value is not applied.
     int ItemHeight() const;
     void SetItemHeight(int height) { m_storedItemHeight = height; }
     TPoint ScreenToClient(TPoint screen) const override;
-    TPoint ClientToScreen(TPoint client) const;
 
     TDragMode DragMode = TDragMode::dmManual;
     TNotifyEvent OnClick;

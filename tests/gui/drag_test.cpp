@@ -204,3 +204,29 @@ TEST_F(DragTest, AReportDuringTheDragDoesNotEndIt) {
     release(rowPoint(1));
     EXPECT_EQ(fileBytes(), "B\r\nA\r\n");
 }
+
+TEST_F(DragTest, TheItemAtAPointCountsFromTheTopRowByHalfOpenRectangles) {
+    std::string many;
+    for (int i = 0; i < 30; ++i)
+        many += std::to_string(i) + "\r\n";
+    start(many);
+    TListBox* list = Form1->ListBox1;
+    const int h = list->ItemHeight();
+    const TRect client = list->ClientRect();
+    EXPECT_EQ(list->ItemAtPos({0, 0}, true), 0);
+    EXPECT_EQ(list->ItemAtPos({0, h - 1}, true), 0);
+    EXPECT_EQ(list->ItemAtPos({0, h}, true), 1);
+    EXPECT_EQ(list->ItemAtPos({client.Right - 1, 0}, true), 0);
+    EXPECT_EQ(list->ItemAtPos({client.Right, 0}, true), -1); // the scroll bar is not client area
+    EXPECT_EQ(list->ItemAtPos({-1, 0}, true), -1);
+
+    view()->verticalScrollBar()->setValue(10);
+    ASSERT_EQ(list->TopIndex(), 10);
+    EXPECT_EQ(list->ItemAtPos({5, h / 2}, true), 10);
+    EXPECT_EQ(list->ItemAtPos({5, 3 * h + 1}, true), 13);
+
+    TempDir::write(listFile, "A\r\nB\r\n");
+    Form1->Timer1->Tick();
+    EXPECT_EQ(list->ItemAtPos({5, 2 * h}, true), -1); // below the last row
+    EXPECT_EQ(list->ItemAtPos({5, 2 * h}, false), 2);
+}
