@@ -46,8 +46,9 @@ bool TControl::Visible() const {
 void TControl::SetVisible(bool visible) {
     if (visible == Visible())
         return;
-    // Hiding the focused control leaves the focus with the window itself instead of passing it on.
-    if (!visible && m_widget->hasFocus())
+    // Hiding the focused control leaves the focus with the window itself instead of passing it on,
+    // also while another window is active.
+    if (!visible && m_widget->window()->focusWidget() == m_widget)
         m_widget->clearFocus();
     m_widget->setVisible(visible);
     TakeReference();

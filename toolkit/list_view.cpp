@@ -143,13 +143,8 @@ void ListView::keyPressEvent(QKeyEvent* event) {
 void ListView::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     const TMouseButton button = buttonOf(event->button());
-    if (button == TMouseButton::mbLeft) {
-        const QModelIndex index = indexAt(point);
-        if (index.isValid()) {
-            SelectRow(index.row());
-            m_owner->Click();
-        }
-    }
+    if (button == TMouseButton::mbLeft)
+        ClickAt(point);
     m_owner->MouseDown(button, ShiftState(event->modifiers(), event->buttons()), point.x(),
                        point.y());
     if (button == TMouseButton::mbLeft)
