@@ -45,13 +45,19 @@ TEST(KillTest, AKilledSaveLeavesTheOldOrTheNewListWhole) {
     const auto a = JoinLines(MakeWholeList(30000, "A"));
     const auto b = JoinLines(MakeWholeList(20000, "B"));
     TempDir::write(Name, a);
+    // Kills fall anywhere within a few saves, however fast this machine saves.
+    const auto started = std::chrono::steady_clock::now();
+    ListFile("probe.txt").SaveText(a);
+    const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - started)
+                              .count();
+    const auto spread = static_cast<unsigned>(1000 + 8 * saveTime);
     std::mt19937 random(20261215);
     const int rounds = 200;
     int sawA = 0, sawB = 0;
     for (int round = 0; round < rounds; ++round) {
         const pid_t saver = spawn({SAVE_LOOP_PATH, Name});
-        // Up to a few saves' time, also where a sanitizer makes each save slow.
-        ::usleep(static_cast<useconds_t>(1000 + random() % 60000));
+        ::usleep(static_cast<useconds_t>(1000 + random() % spread));
         ::kill(saver, SIGKILL);
         ASSERT_EQ(exitCode(saver), -SIGKILL);
         const std::string bytes = TempDir::read(Name);
