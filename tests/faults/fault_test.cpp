@@ -51,21 +51,28 @@ TEST(KillTest, AKilledSaveLeavesTheOldOrTheNewListWhole) {
     const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::steady_clock::now() - started)
                               .count();
-    const auto spread = static_cast<unsigned>(1000 + 8 * saveTime);
+    const auto spread = static_cast<unsigned>(1 + 3 * saveTime);
     std::mt19937 random(20261215);
     const int rounds = 200;
     int sawA = 0, sawB = 0;
     for (int round = 0; round < rounds; ++round) {
-        const pid_t saver = spawn({SAVE_LOOP_PATH, Name});
-        ::usleep(static_cast<useconds_t>(1000 + random() % spread));
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        const pid_t saver = spawn({SAVE_LOOP_PATH, Name}, pipe[1]);
+        ::close(pipe[1]);
+        // Once the first save is done the saver is saving all the time: the kill lands in one.
+        char dot;
+        ASSERT_EQ(::read(pipe[0], &dot, 1), 1);
+        ::usleep(static_cast<useconds_t>(random() % spread));
         ::kill(saver, SIGKILL);
+        ::close(pipe[0]);
         ASSERT_EQ(exitCode(saver), -SIGKILL);
         const std::string bytes = TempDir::read(Name);
         ASSERT_TRUE(bytes == a || bytes == b)
             << "round " << round << ": " << bytes.size() << " bytes";
         (bytes == a ? sawA : sawB)++;
     }
-    // Both lists turn up, so the kills did fall in the middle of saving.
+    // Both lists turn up: the kills fell in the middle of saving.
     EXPECT_GT(sawA, 0);
     EXPECT_GT(sawB, 0);
     std::cout << "kill rounds: " << rounds << " (old " << sawA << ", new " << sawB << ")\n";

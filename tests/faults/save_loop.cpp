@@ -1,8 +1,10 @@
-// Saves two large lists in turn, for ever, with the real save: the kill test stops it with
-// SIGKILL at random moments.
+// Saves two large lists in turn, for ever, with the real save, writing a dot after each save: the
+// kill test stops it with SIGKILL at random moments once the first dot has come.
 #include "whole_list.h"
 
 #include "tasks/list_file.h"
+
+#include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc != 2)
@@ -10,6 +12,9 @@ int main(int argc, char** argv) {
     const ListFile file(argv[1]);
     const auto a = MakeWholeList(30000, "A");
     const auto b = MakeWholeList(20000, "B");
-    for (unsigned i = 0;; ++i)
+    for (unsigned i = 0;; ++i) {
         file.Save(i % 2 ? a : b);
+        if (::write(1, ".", 1) != 1)
+            return 3;
+    }
 }
