@@ -75,6 +75,10 @@ BENCHMARK(ReloadUnchanged10k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The list files the benchmarks write go to a folder of their own.
+    std::string folder = (std::filesystem::temp_directory_path() / "wistrel-bench-XXXXXX").string();
+    if (!::mkdtemp(folder.data()) || ::chdir(folder.c_str()) != 0)
+        return 1;
     TApplication application(argv[0]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
