@@ -20,12 +20,9 @@ void write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
 }
 
-// The real main window, shown on the offscreen platform, in a folder of its own.
+// The real main window, shown on the offscreen platform.
 struct Window {
     Window() {
-        std::string folder =
-            (std::filesystem::temp_directory_path() / "wistrel-bench-XXXXXX").string();
-        ::chdir(::mkdtemp(folder.data()));
         Application->CreateForm(Form1);
         Form1->Show();
         QApplication::processEvents();
