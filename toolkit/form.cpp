@@ -78,10 +78,7 @@ void TForm::SetIcon(const char* const* small, const char* const* large) {
 
 void TForm::Show() {
     if (!ActiveControl()) {
-        std::vector<TControl*> order = m_controls;
-        std::stable_sort(order.begin(), order.end(),
-                         [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
-        for (TControl* control : order)
+        for (TControl* control : TabOrdered())
             if (control->CanFocus()) {
                 control->Widget()->setFocus(Qt::ActiveWindowFocusReason);
                 break;
@@ -118,9 +115,7 @@ QWidget* TForm::Window() const {
 
 void TForm::Loaded() {
     ScaleForDensity();
-    std::vector<TControl*> order = m_controls;
-    std::stable_sort(order.begin(), order.end(),
-                     [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
+    const std::vector<TControl*> order = TabOrdered();
     for (size_t i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1]->Widget(), order[i]->Widget());
     for (TControl* control : m_controls)
@@ -149,6 +144,13 @@ void TForm::ScaleForDensity() {
         font.Height = -RoundDiv(RoundDiv(1LL * points * measured, stored) * 1LL * density, 72);
         control->SetFont(font);
     }
+}
+
+std::vector<TControl*> TForm::TabOrdered() const {
+    std::vector<TControl*> order = m_controls;
+    std::stable_sort(order.begin(), order.end(),
+                     [](TControl* a, TControl* b) { return a->TabOrder < b->TabOrder; });
+    return order;
 }
 
 void TForm::InsertComponent(TComponent* component) {

@@ -57,6 +57,7 @@ private:
     void ClientResized();
     void FrameKnown();
     void ScaleForDensity();
+    std::vector<TControl*> TabOrdered() const;
 
     FormWindow* m_window;
     TFont m_font;

@@ -48,10 +48,7 @@ TEST_F(DragTest, DroppingOnAnItemMovesThePressedItemThere) {
 }
 
 TEST_F(DragTest, DroppingBelowTheLastRowOrOnTheScrollBarMovesToTheEnd) {
-    std::string many;
-    for (int i = 0; i < 30; ++i)
-        many += std::to_string(i) + "\r\n";
-    start(many);
+    start(numbered(30));
     // The offscreen screen is 800 pixels wide: the scroll bar has to lie on it.
     Form1->SetBounds(0, 0, 698, 477);
     ASSERT_TRUE(view()->verticalScrollBar()->isVisible());
@@ -206,10 +203,7 @@ TEST_F(DragTest, AReportDuringTheDragDoesNotEndIt) {
 }
 
 TEST_F(DragTest, TheItemAtAPointCountsFromTheTopRowByHalfOpenRectangles) {
-    std::string many;
-    for (int i = 0; i < 30; ++i)
-        many += std::to_string(i) + "\r\n";
-    start(many);
+    start(numbered(30));
     TListBox* list = Form1->ListBox1;
     const int h = list->ItemHeight();
     const TRect client = list->ClientRect();

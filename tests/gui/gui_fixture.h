@@ -50,6 +50,14 @@ public:
             QTest::qWait(5);
     }
 
+    // A list file of the given number of items, each the prefix and its position.
+    static std::string numbered(int count, const std::string& prefix = "") {
+        std::string bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += prefix + std::to_string(i) + "\r\n";
+        return bytes;
+    }
+
     Items items() const { return Form1->ListBox1->Items->ToVector(); }
     std::string fileBytes() const { return TempDir::read(listFile); }
     QWindow* window() const { return Form1->Window()->windowHandle(); }

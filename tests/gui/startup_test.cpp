@@ -71,10 +71,7 @@ TEST_F(StartupTest, AFifoInThePlaceIsAnOpenFailureNotAHang) {
 }
 
 TEST_F(StartupTest, TheReloadReplacesTheItemsAndLeavesTheEntryBoxAlone) {
-    std::string many;
-    for (int i = 0; i < 60; ++i)
-        many += "row " + std::to_string(i) + "\r\n";
-    start(many);
+    start(numbered(60, "row "));
     QTest::keyClicks(edit(), "typed");
     Form1->ListBox1->SetItemIndex(50);
     ASSERT_GT(Form1->ListBox1->TopIndex(), 0);

@@ -81,10 +81,7 @@ TEST_F(WindowTest, TheEntryBoxFollowsTheClientArea) {
 TEST_F(WindowTest, AScrollBarShowsOnlyWhenTheItemsDoNotFit) {
     start("one\r\n");
     EXPECT_FALSE(view()->verticalScrollBar()->isVisible());
-    std::string many;
-    for (int i = 0; i < 40; ++i)
-        many += "item " + std::to_string(i) + "\r\n";
-    TempDir::write(listFile, many);
+    TempDir::write(listFile, numbered(40, "item "));
     Form1->Timer1->Tick();
     QApplication::processEvents();
     EXPECT_TRUE(view()->verticalScrollBar()->isVisible());
@@ -92,10 +89,7 @@ TEST_F(WindowTest, AScrollBarShowsOnlyWhenTheItemsDoNotFit) {
 }
 
 TEST_F(WindowTest, WithAHundredThousandItemsAFrameReadsOnlyTheVisibleRows) {
-    std::string many;
-    for (int i = 0; i < 100000; ++i)
-        many += "item number " + std::to_string(i) + "\r\n";
-    start(many);
+    start(numbered(100000, "item number "));
     QApplication::processEvents();
     const int visible = Form1->ClientHeight() / Form1->ListBox1->ItemHeight() + 1;
     for (int row : {50000, 50001, 99999, 0}) {
