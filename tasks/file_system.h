@@ -9,12 +9,17 @@ class FileSystem {
 public:
     virtual ~FileSystem() = default;
     virtual int open(const char* path, int flags, mode_t mode);
-    virtual int mkstemp(char* pathTemplate);
+    // Opens a new file: unnamed in a folder (O_TMPFILE) or by a name that must not exist yet.
+    virtual int create(const char* path, int flags, mode_t mode);
+    // Gives an unnamed file a name.
+    virtual int link(int fd, const char* path);
     virtual ssize_t read(int fd, void* buffer, size_t size);
     virtual ssize_t write(int fd, const void* buffer, size_t size);
+    virtual int ftruncate(int fd, off_t length);
     virtual int fsync(int fd);
     virtual int fstat(int fd, struct stat* status);
     virtual int fchmod(int fd, mode_t mode);
+    virtual int flock(int fd, int operation);
     virtual int close(int fd);
     virtual int rename(const char* from, const char* to);
     virtual int unlink(const char* path);
@@ -30,6 +35,12 @@ public:
     explicit FileHandle(int fd = -1) : m_fd(fd) {}
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle& operator=(FileHandle&& other) noexcept {
+        reset();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+        return *this;
+    }
     ~FileHandle() { reset(); }
     int get() const { return m_fd; }
     bool valid() const { return m_fd >= 0; }

@@ -2,16 +2,25 @@
 
 #include "tasks/exceptions.h"
 #include "tasks/file_system.h"
+#include "tasks/folder_lock.h"
 #include "tasks/list_format.h"
+#include "tasks/list_merge.h"
 #include "tasks/path_names.h"
+#include "tasks/temporary_file.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+
+// Sync services leave the file missing for up to some 20 ms while they swap in a new copy.
+constexpr auto MissingWait = std::chrono::milliseconds(100);
 
 mode_t processUmask() {
     static const mode_t mask = [] {
@@ -47,33 +56,6 @@ std::string resolveLinks(std::string path) {
     return {};
 }
 
-// A temporary file beside the list file that removes itself unless it was renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& target)
-        : m_path(directoryOf(target) + "/." + ExtractFileName(target) + ".XXXXXX"),
-          m_handle(FileSystem::current().mkstemp(m_path.data())) {}
-    ~TemporaryFile() {
-        m_handle.reset();
-        if (m_created && !m_renamed)
-            FileSystem::current().unlink(m_path.c_str());
-    }
-    bool created() {
-        m_created = m_handle.valid();
-        return m_created;
-    }
-    int fd() const { return m_handle.get(); }
-    const std::string& path() const { return m_path; }
-    bool close() { return m_handle.reset(); }
-    void renamed() { m_renamed = true; }
-
-private:
-    std::string m_path;
-    FileHandle m_handle;
-    bool m_created = false;
-    bool m_renamed = false;
-};
-
 void syncDirectory(const std::string& directory) {
     FileHandle handle(
         FileSystem::current().open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
@@ -82,29 +64,43 @@ void syncDirectory(const std::string& directory) {
         FileSystem::current().fsync(handle.get());
 }
 
-} // namespace
+void writeAll(int fd, const std::string& text) {
+    const char* data = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = FileSystem::current().write(fd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw EWriteError("Stream write error");
+        data += written;
+        left -= static_cast<size_t>(written);
+    }
+}
 
-std::string ListFile::Read() const {
+// Opens a regular file for reading, waiting out a moment's absence; -1 with errno when it fails.
+int openForReading(const std::string& path) {
     FileSystem& fs = FileSystem::current();
-    // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
-    FileHandle handle(fs.open(m_name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
-    if (!handle.valid())
-        raiseOpen(errno);
-    struct stat status;
-    if (fs.fstat(handle.get(), &status) != 0)
-        raiseOpen(errno);
-    if (S_ISDIR(status.st_mode))
-        raiseOpen(EISDIR);
-    if (!S_ISREG(status.st_mode))
-        raiseOpen(EINVAL);
+    const auto deadline = std::chrono::steady_clock::now() + MissingWait;
+    for (;;) {
+        // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
+        const int fd = fs.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
+        if (fd >= 0 || errno != ENOENT || std::chrono::steady_clock::now() > deadline)
+            return fd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
 
+// The whole of an open file; raises EReadError.
+std::string readAll(int fd, const struct stat& status) {
     std::string bytes;
     size_t used = 0;
     bytes.resize(static_cast<size_t>(status.st_size) + 1);
     for (;;) {
         if (used == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t got = fs.read(handle.get(), bytes.data() + used, bytes.size() - used);
+        const ssize_t got =
+            FileSystem::current().read(fd, bytes.data() + used, bytes.size() - used);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -118,15 +114,70 @@ std::string ListFile::Read() const {
     return bytes;
 }
 
+// The list as it stands, or nothing when there is none to merge with (missing, unreadable).
+std::optional<std::string> readCurrent(const std::string& target) {
+    FileHandle handle(openForReading(target));
+    struct stat status;
+    if (!handle.valid() || FileSystem::current().fstat(handle.get(), &status) != 0 ||
+        !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return readAll(handle.get(), status);
+}
+
+} // namespace
+
+std::string ListFile::Read() const {
+    FileSystem& fs = FileSystem::current();
+    const std::string target = Target();
+    FolderLock lock(directoryOf(target.empty() ? m_name : target), FolderLock::Shared);
+    FileHandle handle(openForReading(m_name));
+    if (!handle.valid())
+        raiseOpen(errno);
+    struct stat status;
+    if (fs.fstat(handle.get(), &status) != 0)
+        raiseOpen(errno);
+    if (S_ISDIR(status.st_mode))
+        raiseOpen(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        raiseOpen(EINVAL);
+    return readAll(handle.get(), status);
+}
+
 void ListFile::Save(const std::vector<std::string>& items) const {
     SaveText(JoinLines(items));
 }
 
 void ListFile::SaveText(const std::string& text) const {
+    save(nullptr, text);
+}
+
+ListFile::Saved ListFile::SaveMerged(std::string_view base, std::string text) const {
+    return save(&base, std::move(text));
+}
+
+std::string ListFile::Target() const {
+    return resolveLinks(m_name);
+}
+
+void ListFile::RemoveStaleTemporaries() const {
+    const std::string target = Target();
+    if (target.empty())
+        return;
+    const std::string folder = directoryOf(target);
+    FolderLock lock(folder, FolderLock::Exclusive);
+    if (lock.held())
+        TemporaryFile::RemoveStale(folder, ExtractFileName(target));
+}
+
+ListFile::Saved ListFile::save(const std::string_view* base, std::string text) const {
     FileSystem& fs = FileSystem::current();
-    const std::string target = resolveLinks(m_name);
+    const std::string target = Target();
     if (target.empty())
         raiseCreate(errno);
+    const std::string folder = directoryOf(target);
+    FolderLock lock(folder, FolderLock::Exclusive);
+    if (lock.held())
+        TemporaryFile::RemoveStale(folder, ExtractFileName(target));
 
     mode_t mode = 0666 & ~processUmask();
     struct stat status;
@@ -143,28 +194,50 @@ void ListFile::SaveText(const std::string& text) const {
         mode = status.st_mode & 07777;
     }
 
-    TemporaryFile temporary(target);
-    if (!temporary.created())
-        raiseCreate(errno);
-    fs.fchmod(temporary.fd(), mode);
-
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = fs.write(temporary.fd(), data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw EWriteError("Stream write error");
-        data += written;
-        left -= static_cast<size_t>(written);
+    Saved saved{std::move(text), false};
+    if (base) {
+        // Compared by content: sync services keep the times of the copies they bring.
+        std::optional<std::string> current = readCurrent(target);
+        if (current && *current != *base && *current != saved.text) {
+            std::string merged = MergeLists(*base, saved.text, *current);
+            saved.merged = merged != saved.text;
+            saved.text = std::move(merged);
+        }
     }
-    if (fs.fsync(temporary.fd()) != 0 || !temporary.close())
+    replace(target, saved.text, static_cast<int>(mode));
+    return saved;
+}
+
+void ListFile::replace(const std::string& target, const std::string& text, int mode) const {
+    FileSystem& fs = FileSystem::current();
+    const std::string folder = directoryOf(target);
+    TemporaryFile temporary(folder, ExtractFileName(target));
+    if (!temporary.created()) {
+        const int error = errno;
+        // A folder the user may not write, or a file system that refuses new files, still lets a
+        // writable list be rewritten where it stands; a full disk does not get that risk.
+        if (error != EACCES && error != EPERM && error != EOPNOTSUPP && error != EINVAL)
+            raiseCreate(error);
+        FileHandle file(fs.open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0));
+        if (!file.valid())
+            raiseCreate(errno == ENOENT ? error : errno);
+        writeAll(file.get(), text);
+        if (fs.ftruncate(file.get(), static_cast<off_t>(text.size())) != 0 ||
+            fs.fsync(file.get()) != 0 || !file.reset())
+            throw EWriteError("Stream write error");
+        return;
+    }
+    fs.fchmod(temporary.fd(), static_cast<mode_t>(mode));
+    writeAll(temporary.fd(), text);
+    if (fs.fsync(temporary.fd()) != 0)
         throw EWriteError("Stream write error");
-    if (fs.rename(temporary.path().c_str(), target.c_str()) != 0)
+    if (!temporary.name())
         raiseCreate(errno);
-    temporary.renamed();
-    syncDirectory(directoryOf(target));
+    if (!temporary.close())
+        throw EWriteError("Stream write error");
+    if (!temporary.replace(target))
+        raiseCreate(errno);
+    syncDirectory(folder);
 }
 
 void ListFile::raiseCreate(int error) const {

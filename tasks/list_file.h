@@ -1,23 +1,44 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The list file named by a bare name, resolved against the current directory at each use. It is
-// only ever handled whole: one read of all of it, one write of all of it.
+// only ever handled whole: one read of all of it, one write of all of it, under the folder's lock
+// so that copies of the program on one machine take turns.
 class ListFile {
 public:
     explicit ListFile(std::string name) : m_name(std::move(name)) {}
 
-    // All of the file's bytes; raises EFOpenError or EReadError.
+    // What a save wrote: the text it was given, or that text merged with changes the file had
+    // taken since its base.
+    struct Saved {
+        std::string text;
+        bool merged = false;
+    };
+
+    // All of the file's bytes; raises EFOpenError or EReadError. A file missing for a moment, as
+    // sync services replace it by delete and rename, is waited for briefly.
     std::string Read() const;
     // Replaces the file with the items, each followed by CR LF, so that every reader meets either
     // the old or the new list whole; raises EFCreateError or EWriteError and then leaves the old
     // file as it was.
     void Save(const std::vector<std::string>& items) const;
     void SaveText(const std::string& text) const;
+    // Saves a copy's list that was made from base (what the copy last loaded or saved). When the
+    // file holds something else by now, another copy or a sync service changed it, and the three
+    // are merged so that neither side's changes are lost.
+    Saved SaveMerged(std::string_view base, std::string text) const;
+
+    // The file a save replaces, with symbolic links followed, or "" when they cannot be.
+    std::string Target() const;
+    // Clears what killed saves left beside the list.
+    void RemoveStaleTemporaries() const;
 
 private:
+    Saved save(const std::string_view* base, std::string text) const;
+    void replace(const std::string& target, const std::string& text, int mode) const;
     [[noreturn]] void raiseCreate(int error) const;
     [[noreturn]] void raiseOpen(int error) const;
 

@@ -61,7 +61,9 @@ void StringList::Insert(int32_t index, std::string_view item) {
 void StringList::Delete(int32_t index) {
     if (index < 0 || index >= Count())
         return;
-    m_unused += m_spans[static_cast<std::size_t>(index)].length;
+    const LineSpan& span = m_spans[static_cast<std::size_t>(index)];
+    if (span.offset >= m_baseSize)
+        m_unused += span.length;
     m_spans.erase(m_spans.begin() + index);
     m_pristine = false;
     compactIfWasteful();
@@ -95,8 +97,30 @@ bool StringList::Load(std::string bytes) {
     m_bytes = std::move(bytes);
     m_spans = std::move(spans);
     m_unused = 0;
+    m_baseSize = m_bytes.size();
+    m_hasBase = true;
     m_pristine = !refused;
     return refused;
+}
+
+void StringList::Adopt(std::string text) {
+    if (text.size() > MaxListBytes) {
+        // Too large to hold as one block: later saves go without a merge.
+        m_hasBase = false;
+        m_baseSize = 0;
+        m_pristine = false;
+        return;
+    }
+    std::uint32_t offset = 0;
+    for (LineSpan& span : m_spans) {
+        span.offset = offset;
+        offset += span.length + 2;
+    }
+    m_bytes = std::move(text);
+    m_unused = 0;
+    m_baseSize = m_bytes.size();
+    m_hasBase = true;
+    m_pristine = true;
 }
 
 std::string StringList::Text() const {
@@ -130,9 +154,12 @@ void StringList::compactIfWasteful() {
 }
 
 void StringList::compact() {
-    std::string bytes;
+    // The base stays whole at the start: a later save merges against it.
+    std::string bytes(m_bytes, 0, m_baseSize);
     bytes.reserve(m_bytes.size() - m_unused);
     for (LineSpan& span : m_spans) {
+        if (span.offset < m_baseSize)
+            continue;
         const auto offset = static_cast<std::uint32_t>(bytes.size());
         bytes.append(m_bytes, span.offset, span.length);
         span.offset = offset;

@@ -33,11 +33,18 @@ public:
     void Delete(int32_t index);
     void Move(int32_t from, int32_t to);
 
-    // True when the bytes are exactly those the items were last loaded from, with no change since.
+    // True when the bytes are exactly those the items were last loaded from or saved as, with no
+    // change since.
     bool LoadedFrom(std::string_view bytes) const { return m_pristine && bytes == m_bytes; }
     // Replaces every item with the lines of the bytes, up to the capacity; tells whether lines
     // were left out for lack of room.
     bool Load(std::string bytes);
+    // Takes the text the items were just saved as, Text() at the time, for their block of bytes.
+    void Adopt(std::string text);
+    // The file's text as the items were last loaded from or saved as, the start of any later
+    // change; HasBase is false until then.
+    bool HasBase() const { return m_hasBase; }
+    std::string_view Base() const { return {m_bytes.data(), m_baseSize}; }
     // The items, each followed by CR LF.
     std::string Text() const;
     std::vector<std::string> ToVector() const;
@@ -50,6 +57,9 @@ private:
     std::string m_bytes;
     std::vector<LineSpan> m_spans;
     std::size_t m_unused = 0;
+    // The block starts with the base; changes only ever add bytes after it.
+    std::size_t m_baseSize = 0;
+    bool m_hasBase = false;
     bool m_pristine = false;
     int32_t m_capacity;
 };

@@ -19,6 +19,8 @@ public:
     // Replaces every row with the lines of a file's bytes, keeping the rows when the bytes are
     // those they were loaded from; raises EOutOfResources when not all lines found room.
     void Load(std::string bytes);
+    // The rows were just saved as this text; it becomes their block of bytes.
+    void Adopt(std::string text) { m_strings.Adopt(std::move(text)); }
     void SetCapacity(int32_t capacity) { m_strings = StringList(capacity); }
     // How many rows have been read out for drawing or otherwise.
     int DataCalls() const { return m_dataCalls; }

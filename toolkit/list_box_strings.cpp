@@ -1,10 +1,13 @@
 #include "toolkit/list_box_strings.h"
 
+#include "toolkit/file_watch.h"
 #include "toolkit/item_model.h"
 #include "toolkit/list_box.h"
 #include "toolkit/list_view.h"
 
+#include "tasks/exceptions.h"
 #include "tasks/list_file.h"
+#include "tasks/path_names.h"
 
 namespace {
 
@@ -19,6 +22,10 @@ private:
 };
 
 } // namespace
+
+TListBoxStrings::TListBoxStrings(TListBox* listBox) : m_listBox(listBox) {}
+
+TListBoxStrings::~TListBoxStrings() = default;
 
 int32_t TListBoxStrings::Count() const {
     return m_listBox->Model()->Strings().Count();
@@ -47,12 +54,30 @@ std::vector<std::string> TListBoxStrings::ToVector() const {
     return m_listBox->Model()->Strings().ToVector();
 }
 
-void TListBoxStrings::SaveToFile(const std::string& fileName) const {
-    ListFile(fileName).SaveText(m_listBox->Model()->Strings().Text());
+void TListBoxStrings::SaveToFile(const std::string& fileName) {
+    ItemModel* model = m_listBox->Model();
+    const StringList& strings = model->Strings();
+    const ListFile file(fileName);
+    if (!strings.HasBase()) {
+        // Never loaded: there is no earlier state of the file to merge against.
+        std::string text = strings.Text();
+        file.SaveText(text);
+        model->Adopt(std::move(text));
+        return;
+    }
+    ListFile::Saved saved = file.SaveMerged(strings.Base(), strings.Text());
+    if (saved.merged)
+        load(std::move(saved.text));
+    else
+        model->Adopt(std::move(saved.text));
 }
 
 void TListBoxStrings::LoadFromFile(const std::string& fileName) {
-    std::string bytes = ListFile(fileName).Read();
+    follow(fileName);
+    load(ListFile(fileName).Read());
+}
+
+void TListBoxStrings::load(std::string bytes) {
     RedrawSuspended suspended(m_listBox->View());
     // The selection and the scroll position go even where the items stay, and before a refused
     // line is reported.
@@ -61,4 +86,32 @@ void TListBoxStrings::LoadFromFile(const std::string& fileName) {
         ~Reset() { view->ResetSelectionAndScroll(); }
     } reset{m_listBox->View()};
     m_listBox->Model()->Load(std::move(bytes));
+}
+
+void TListBoxStrings::follow(const std::string& fileName) {
+    if (m_watch && m_watchedName == fileName)
+        return;
+    const ListFile file(fileName);
+    file.RemoveStaleTemporaries();
+    const std::string target = file.Target();
+    if (target.empty())
+        return;
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    m_watch = std::make_unique<FileWatch>(folder, ExtractFileName(target),
+                                          [this, fileName] { reloadIfChanged(fileName); });
+    m_watchedName = fileName;
+}
+
+void TListBoxStrings::reloadIfChanged(const std::string& fileName) {
+    try {
+        std::string bytes = ListFile(fileName).Read();
+        const StringList& strings = m_listBox->Model()->Strings();
+        // The program's own saves and changes that undo themselves leave the rows alone.
+        if (strings.HasBase() && bytes == strings.Base())
+            return;
+        load(std::move(bytes));
+    } catch (const Exception&) {
+        // Reported by the next timed load, which is the one that must report it.
+    }
 }

@@ -1,16 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+class FileWatch;
 class TListBox;
 
 // The items of a list box, acting on the control itself: append, read, delete and move by
 // position, and the save and load of the whole list to a file. None of them selects an item.
 class TListBoxStrings {
 public:
-    explicit TListBoxStrings(TListBox* listBox) : m_listBox(listBox) {}
+    explicit TListBoxStrings(TListBox* listBox);
+    ~TListBoxStrings();
 
     int32_t Count() const;
     // Raises EStringListError for a position that names no item.
@@ -21,10 +24,21 @@ public:
     void Move(int32_t from, int32_t to);
     std::vector<std::string> ToVector() const;
 
-    void SaveToFile(const std::string& fileName) const;
+    // Writes the items to the file. When another copy or a sync service changed the file since
+    // this list last loaded or saved it, both sides' changes are merged, and the list shows the
+    // merge as a load would.
+    void SaveToFile(const std::string& fileName);
     // Replaces every item with the file's lines, no item selected, scrolled to the top, drawn once.
+    // From then on the list also follows the file: a change made to it by another process shows
+    // within a moment, without waiting for the next load.
     void LoadFromFile(const std::string& fileName);
 
 private:
+    void load(std::string bytes);
+    void follow(const std::string& fileName);
+    void reloadIfChanged(const std::string& fileName);
+
     TListBox* m_listBox;
+    std::unique_ptr<FileWatch> m_watch;
+    std::string m_watchedName;
 };

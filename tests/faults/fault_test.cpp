@@ -3,11 +3,13 @@
 
 #include "tasks/exceptions.h"
 #include "tasks/list_file.h"
+#include "tasks/list_format.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <map>
 #include <random>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -51,10 +53,11 @@ TEST(KillTest, AKilledSaveLeavesTheOldOrTheNewListWhole) {
     const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
                               std::chrono::steady_clock::now() - started)
                               .count();
+    ::unlink("probe.txt");
     const auto spread = static_cast<unsigned>(1 + 3 * saveTime);
     std::mt19937 random(20261215);
     const int rounds = 200;
-    int sawA = 0, sawB = 0;
+    int sawA = 0, sawB = 0, leftovers = 0;
     for (int round = 0; round < rounds; ++round) {
         int pipe[2];
         ASSERT_EQ(::pipe(pipe), 0);
@@ -71,11 +74,16 @@ TEST(KillTest, AKilledSaveLeavesTheOldOrTheNewListWhole) {
         ASSERT_TRUE(bytes == a || bytes == b)
             << "round " << round << ": " << bytes.size() << " bytes";
         (bytes == a ? sawA : sawB)++;
+        // What the killed save left beside the list goes at the next start.
+        leftovers += dir.entries() > 1;
+        ListFile(Name).RemoveStaleTemporaries();
+        ASSERT_EQ(dir.entries(), 1u) << "round " << round;
     }
     // Both lists turn up: the kills fell in the middle of saving.
     EXPECT_GT(sawA, 0);
     EXPECT_GT(sawB, 0);
-    std::cout << "kill rounds: " << rounds << " (old " << sawA << ", new " << sawB << ")\n";
+    std::cout << "kill rounds: " << rounds << " (old " << sawA << ", new " << sawB
+              << "; a file left beside the list before the next start: " << leftovers << ")\n";
 }
 
 TEST(TwoCopiesTest, ReadersOnlyEverSeeWholeLists) {
@@ -93,6 +101,23 @@ TEST(TwoCopiesTest, ReadersOnlyEverSeeWholeLists) {
     EXPECT_EQ(exitCode(second), 0);
     EXPECT_GT(reads, 100);
     std::cout << "concurrent reads: " << reads << "\n";
+}
+
+TEST(TwoCopiesTest, CopiesAddingAtTheSameTimeKeepEveryItemOnce) {
+    TempDir dir;
+    TempDir::write(Name, "shared\r\n");
+    const int count = 300;
+    const pid_t first = spawn({ADD_LOOP_PATH, Name, "first", std::to_string(count)});
+    const pid_t second = spawn({ADD_LOOP_PATH, Name, "second", std::to_string(count)});
+    EXPECT_EQ(exitCode(first), 0);
+    EXPECT_EQ(exitCode(second), 0);
+    std::map<std::string, int> seen;
+    for (const std::string& item : SplitLines(TempDir::read(Name)))
+        ++seen[item];
+    EXPECT_EQ(seen.size(), 2u * count + 1);
+    for (const auto& [item, times] : seen)
+        EXPECT_EQ(times, 1) << item;
+    EXPECT_EQ(dir.entries(), 1u);
 }
 
 TEST(FullDiskTest, ASaveOntoAFullDiskKeepsTheOldFile) {

@@ -1,10 +1,15 @@
 // Reader and writer against a plain byte-by-byte reading of the same rules:
 // save(load(bytes)) is the canonical form of the bytes, and load(save(items)) gives the items back.
+// The merge of two copies' changes: an unchanged side gives the other side, and no item that a
+// side added is ever dropped, nor one that a side deleted kept.
 #include "tasks/list_format.h"
+#include "tasks/list_merge.h"
 #include "tasks/string_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +37,45 @@ void check(bool condition) {
         std::abort();
 }
 
+// Two copies change one list of distinct items, each as the bytes tell: delete, keep, or add a
+// new item after it. The merge must keep exactly the items that were added or kept on both sides,
+// once each. (Which items a reordering moved is a matter of reading; the unit tests hold moves.)
+void checkMergeOfEdits(const uint8_t* data, size_t size) {
+    if (size < 2)
+        return;
+    const size_t count = data[0] % 40;
+    std::vector<std::string> base;
+    for (size_t i = 0; i < count; ++i)
+        base.push_back("b" + std::to_string(i));
+    std::map<std::string, int> expected;
+    std::vector<bool> deleted(count);
+    auto edit = [&](const char* side, size_t from) {
+        std::vector<std::string> out;
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t op = from + i < size ? data[from + i] % 4 : 1;
+            const std::string added = std::string(side) + std::to_string(i);
+            if (op == 0)
+                deleted[i] = true;
+            else
+                out.push_back(base[i]);
+            if (op >= 2) {
+                out.push_back(added);
+                expected[added] = 1;
+            }
+        }
+        return JoinLines(out);
+    };
+    const std::string mine = edit("m", 1);
+    const std::string theirs = edit("t", 1 + count);
+    for (size_t i = 0; i < count; ++i)
+        if (!deleted[i])
+            expected[base[i]] = 1;
+    std::map<std::string, int> got;
+    for (const std::string& item : SplitLines(MergeLists(JoinLines(base), mine, theirs)))
+        ++got[item];
+    check(got == expected);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -57,6 +101,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     items.push_back(item);
     check(SplitLines(JoinLines(items)) == items);
+
+    // An unchanged side gives the other side's list, whatever the bytes hold.
+    const size_t cut1 = bytes.find('\x02'), cut2 = bytes.find('\x02', cut1 + 1);
+    if (cut2 != std::string::npos) {
+        const std::string base = bytes.substr(0, cut1);
+        const std::string mine = bytes.substr(cut1 + 1, cut2 - cut1 - 1);
+        const std::string theirs = bytes.substr(cut2 + 1);
+        check(MergeLists(base, mine, base) == JoinLines(SplitLines(mine)));
+        check(MergeLists(base, base, theirs) == JoinLines(SplitLines(theirs)));
+        std::map<std::string, long> inBase, inMerge;
+        for (const std::string& item : SplitLines(base))
+            ++inBase[item];
+        for (const std::string& item : SplitLines(MergeLists(base, mine, theirs)))
+            ++inMerge[item];
+        for (const std::string* side : {&mine, &theirs}) {
+            std::map<std::string, long> inSide;
+            for (const std::string& item : SplitLines(*side))
+                ++inSide[item];
+            for (const auto& [item, n] : inSide)
+                check(inMerge[item] >= n - inBase[item]);
+        }
+    }
+    checkMergeOfEdits(data, size);
 
     // Edits keep the text of every item, whatever the order of deletes, moves and inserts.
     for (size_t i = 0; i + 1 < size && i < 64 && list.Count() > 0; i += 2) {

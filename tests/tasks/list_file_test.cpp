@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,7 +101,7 @@ TEST_F(ListFileTest, TheFileKeepsItsPermissionBits) {
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
-TEST_F(ListFileTest, AReadOnlyFileOrFolderFailsTheSaveAndStaysAsItWas) {
+TEST_F(ListFileTest, AReadOnlyFileFailsTheSaveAndStaysAsItWas) {
     ::chmod(dir.path().c_str(), 0777);
     TempDir::write(Name, "kept\r\n");
     ::chmod(Name.c_str(), 0444);
@@ -109,11 +110,66 @@ TEST_F(ListFileTest, AReadOnlyFileOrFolderFailsTheSaveAndStaysAsItWas) {
         return failureOf<EFCreateError>([&] { file.Save({"lost"}); }) == expected &&
                file.Read() == "kept\r\n";
     }));
+    EXPECT_EQ(dir.entries(), 1u);
+}
+
+TEST_F(ListFileTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace) {
+    TempDir::write(Name, "a much longer old list\r\n");
     ::chmod(Name.c_str(), 0666);
     ::chmod(dir.path().c_str(), 0555);
-    EXPECT_TRUE(asNobody(
-        [&] { return failureOf<EFCreateError>([&] { file.Save({"lost"}); }) == expected; }));
-    EXPECT_EQ(TempDir::read(Name), "kept\r\n");
+    EXPECT_TRUE(asNobody([&] {
+        file.Save({"new"});
+        return true;
+    }));
+    EXPECT_EQ(TempDir::read(Name), "new\r\n");
+    EXPECT_EQ(dir.entries(), 1u);
+    // With no list to rewrite, the folder's refusal is the failure.
+    ::chmod(dir.path().c_str(), 0777);
+    ::unlink(Name.c_str());
+    ::chmod(dir.path().c_str(), 0555);
+    const std::string expected = "Cannot create file \"" + full() + "\". Permission denied";
+    EXPECT_TRUE(
+        asNobody([&] { return failureOf<EFCreateError>([&] { file.Save({"x"}); }) == expected; }));
+}
+
+TEST_F(ListFileTest, AMergedSaveKeepsWhatTheFileGainedSinceItsBase) {
+    TempDir::write(Name, "a\r\nb\r\n");
+    const std::string base = file.Read();
+    // Unchanged since the base: exactly the given text goes down.
+    ListFile::Saved saved = file.SaveMerged(base, "a\r\nb\r\nmine\r\n");
+    EXPECT_FALSE(saved.merged);
+    EXPECT_EQ(TempDir::read(Name), "a\r\nb\r\nmine\r\n");
+    // Another copy deleted a and added its own item meanwhile.
+    TempDir::write(Name, "b\nmine\ntheirs\n");
+    saved = file.SaveMerged("a\r\nb\r\nmine\r\n", "a\r\nb\r\nmine\r\nmore\r\n");
+    EXPECT_TRUE(saved.merged);
+    EXPECT_EQ(saved.text, "b\r\nmine\r\ntheirs\r\nmore\r\n");
+    EXPECT_EQ(TempDir::read(Name), saved.text);
+    // A file deleted from outside comes back with this copy's list.
+    ::unlink(Name.c_str());
+    saved = file.SaveMerged(saved.text, "x\r\n");
+    EXPECT_FALSE(saved.merged);
+    EXPECT_EQ(TempDir::read(Name), "x\r\n");
+    EXPECT_EQ(dir.entries(), 1u);
+}
+
+TEST_F(ListFileTest, LeftoversOfKilledSavesAreRemovedOnceNoLiveSaveCanOwnThem) {
+    TempDir::write(Name, "x\r\n");
+    // Named after processes: 1 (alive, but the file is old) and one that cannot be alive.
+    const std::string old = "." + Name + ".000001", dead = "." + Name + ".zzzzzz";
+    const std::string other = "other.txt.zzzzzz";
+    for (const std::string& name : {old, dead, other})
+        TempDir::write(name, "partial");
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+    ::utimensat(AT_FDCWD, old.c_str(), times, 0);
+    file.RemoveStaleTemporaries();
+    EXPECT_FALSE(FileExists(old));
+    EXPECT_FALSE(FileExists(dead));
+    EXPECT_TRUE(FileExists(other));
+    // Every save clears them too.
+    ::unlink(other.c_str());
+    TempDir::write(dead, "partial");
+    file.Save({"y"});
     EXPECT_EQ(dir.entries(), 1u);
 }
 
@@ -131,7 +187,9 @@ public:
     enum Point { None, Create, Write, ShortWrite, Flush, Close, Rename, Read };
     explicit FailingFileSystem(Point point, int error = EIO) : m_point(point), m_error(error) {}
 
-    int mkstemp(char* name) override { return fail(Create) ? -1 : FileSystem::mkstemp(name); }
+    int create(const char* path, int flags, mode_t mode) override {
+        return fail(Create) ? -1 : FileSystem::create(path, flags, mode);
+    }
     ssize_t write(int fd, const void* data, size_t size) override {
         if (m_point == ShortWrite) {
             // Half of the text goes down, then the disk takes no more.

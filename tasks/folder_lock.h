@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tasks/file_system.h"
+
+#include <string>
+
+// An advisory lock on the list file's folder, which creates no file: copies of the program on one
+// machine take it exclusively to read, merge and replace the list, and shared to read it. It
+// waits a short while at most; a lock not had by then is given up and the work goes on, as a hung
+// copy must not stop the others.
+class FolderLock {
+public:
+    enum Mode { Shared, Exclusive };
+    FolderLock(const std::string& folder, Mode mode);
+    bool held() const { return m_held; }
+
+private:
+    FileHandle m_handle;
+    bool m_held = false;
+};

@@ -1,0 +1,184 @@
+#include "tasks/list_merge.h"
+
+#include "tasks/list_format.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string_view>;
+
+Lines linesOf(std::string_view bytes) {
+    Lines lines;
+    const std::vector<LineSpan> spans = SplitSpans(bytes);
+    lines.reserve(spans.size());
+    for (const LineSpan& span : spans)
+        lines.push_back(bytes.substr(span.offset, span.length));
+    return lines;
+}
+
+// Myers' diff in linear space, after the middle-snake split as xdiff does it: for each line of
+// the first sequence, the line of the second it is kept as, or -1. Where a stretch would cost
+// more than the limit, it is split at the furthest point reached so far, as xdiff does: the
+// result may then be longer than the shortest, and a merge keeps more, never less.
+class Matcher {
+public:
+    Matcher(const Lines& a, const Lines& b)
+        : m_a(a), m_b(b), m_match(a.size(), -1), m_offset(static_cast<long>(b.size()) + 1),
+          m_forward(a.size() + b.size() + 3), m_backward(a.size() + b.size() + 3) {
+        // Enough for a few hundred changes in the largest lists, every change in small ones.
+        m_maxCost = std::max<long>(256, 20'000'000 / static_cast<long>(a.size() + b.size() + 1));
+        compare(0, static_cast<long>(a.size()), 0, static_cast<long>(b.size()));
+    }
+    std::vector<long> take() { return std::move(m_match); }
+
+private:
+    struct Split {
+        long x, y;
+        bool found;
+    };
+
+    bool same(long i, long j) const {
+        return m_a[static_cast<size_t>(i)] == m_b[static_cast<size_t>(j)];
+    }
+    long& forward(long k) { return m_forward[static_cast<size_t>(k + m_offset)]; }
+    long& backward(long k) { return m_backward[static_cast<size_t>(k + m_offset)]; }
+
+    void compare(long a0, long a1, long b0, long b1) {
+        while (a0 < a1 && b0 < b1 && same(a0, b0))
+            m_match[static_cast<size_t>(a0++)] = b0++;
+        while (a0 < a1 && b0 < b1 && same(a1 - 1, b1 - 1))
+            m_match[static_cast<size_t>(--a1)] = --b1;
+        if (a0 == a1 || b0 == b1)
+            return;
+        const Split split = middle(a0, a1, b0, b1);
+        if (!split.found)
+            return;
+        compare(a0, split.x, b0, split.y);
+        compare(split.x, a1, split.y, b1);
+    }
+
+    // A point on a shortest edit path, found by searching from both ends at once.
+    Split middle(long a0, long a1, long b0, long b1) {
+        const long dmin = a0 - b1, dmax = a1 - b0;
+        const long fmid = a0 - b0, bmid = a1 - b1;
+        const bool odd = ((fmid - bmid) & 1) != 0;
+        long fmin = fmid, fmax = fmid, bmin = bmid, bmax = bmid;
+        forward(fmid) = a0;
+        backward(bmid) = a1;
+        for (long cost = 1; cost <= m_maxCost; ++cost) {
+            if (fmin > dmin)
+                forward(--fmin - 1) = -1;
+            else
+                ++fmin;
+            if (fmax < dmax)
+                forward(++fmax + 1) = -1;
+            else
+                --fmax;
+            for (long d = fmax; d >= fmin; d -= 2) {
+                long x = forward(d - 1) >= forward(d + 1) ? forward(d - 1) + 1 : forward(d + 1);
+                long y = x - d;
+                while (x < a1 && y < b1 && same(x, y))
+                    ++x, ++y;
+                forward(d) = x;
+                if (odd && bmin <= d && d <= bmax && backward(d) <= x)
+                    return {x, y, true};
+            }
+            if (bmin > dmin)
+                backward(--bmin - 1) = LONG_MAX;
+            else
+                ++bmin;
+            if (bmax < dmax)
+                backward(++bmax + 1) = LONG_MAX;
+            else
+                --bmax;
+            for (long d = bmax; d >= bmin; d -= 2) {
+                long x = backward(d - 1) < backward(d + 1) ? backward(d - 1) : backward(d + 1) - 1;
+                long y = x - d;
+                while (x > a0 && y > b0 && same(x - 1, y - 1))
+                    --x, --y;
+                backward(d) = x;
+                if (!odd && fmin <= d && d <= fmax && x <= forward(d))
+                    return {x, y, true};
+            }
+        }
+        // Too costly to search on: split where the forward search got furthest.
+        long best = fmin;
+        for (long d = fmin; d <= fmax; d += 2)
+            if (2 * forward(d) - d > 2 * forward(best) - best)
+                best = d;
+        const long x = forward(best), y = x - best;
+        return {x, y, x + y > a0 + b0 && (x < a1 || y < b1)};
+    }
+
+    const Lines& m_a;
+    const Lines& m_b;
+    std::vector<long> m_match;
+    long m_offset;
+    std::vector<long> m_forward;
+    std::vector<long> m_backward;
+    long m_maxCost;
+};
+
+void append(std::string& out, std::string_view line) {
+    out.append(line);
+    out.append("\r\n");
+}
+
+} // namespace
+
+std::string MergeLists(std::string_view base, std::string_view mine, std::string_view theirs) {
+    const Lines b = linesOf(base), m = linesOf(mine), t = linesOf(theirs);
+    const std::vector<long> inMine = Matcher(b, m).take();
+    const std::vector<long> inTheirs = Matcher(b, t).take();
+    std::vector<bool> mineKept(m.size()), theirsKept(t.size());
+    for (size_t i = 0; i < b.size(); ++i) {
+        if (inMine[i] >= 0)
+            mineKept[static_cast<size_t>(inMine[i])] = true;
+        if (inTheirs[i] >= 0)
+            theirsKept[static_cast<size_t>(inTheirs[i])] = true;
+    }
+
+    std::string out;
+    out.reserve(std::max({base.size(), mine.size(), theirs.size()}) + 64);
+    // Lines kept by both sides stand still; between two of them, every base line was deleted by
+    // at least one side, so what remains is what each side added there.
+    size_t i = 0, jm = 0, jt = 0;
+    for (;;) {
+        size_t s = i;
+        while (s < b.size() && (inMine[s] < 0 || inTheirs[s] < 0))
+            ++s;
+        const size_t em = s < b.size() ? static_cast<size_t>(inMine[s]) : m.size();
+        const size_t et = s < b.size() ? static_cast<size_t>(inTheirs[s]) : t.size();
+        Lines addedMine, addedTheirs;
+        for (size_t j = jm; j < em; ++j)
+            if (!mineKept[j])
+                addedMine.push_back(m[j]);
+        for (size_t j = jt; j < et; ++j)
+            if (!theirsKept[j])
+                addedTheirs.push_back(t[j]);
+        for (std::string_view line : addedTheirs)
+            append(out, line);
+        // An item both sides added (or moved) to the same stretch is one item, not two.
+        std::vector<bool> taken(addedTheirs.size());
+        for (std::string_view line : addedMine) {
+            size_t k = 0;
+            while (k < addedTheirs.size() && (taken[k] || addedTheirs[k] != line))
+                ++k;
+            if (k < addedTheirs.size())
+                taken[k] = true;
+            else
+                append(out, line);
+        }
+        if (s == b.size())
+            break;
+        append(out, b[s]);
+        i = s + 1;
+        jm = em + 1;
+        jt = et + 1;
+    }
+    return out;
+}

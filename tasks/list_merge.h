@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Brings together two copies' changes to one list: the text both started from (the base), this
+// copy's list and the file as another copy or a sync service left it, all in the list file's byte
+// format. Items added on either side are kept in their place, items deleted on either side are
+// gone, moves hold; where both sides changed the same stretch, the file's new items come first,
+// then this copy's. Returns the merged list, each item followed by CR LF.
+std::string MergeLists(std::string_view base, std::string_view mine, std::string_view theirs);

@@ -1,0 +1,67 @@
+#include "toolkit/file_watch.h"
+
+#include <QSocketNotifier>
+
+#include <cstring>
+#if defined(__linux__)
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
+namespace {
+// Writers finish a replace within a few milliseconds (a sync service's delete and rename take up
+// to some 20); a reload that waits a little longer than that reads the new list once.
+constexpr int SettleMs = 40;
+} // namespace
+
+FileWatch::FileWatch(const std::string& folder, const std::string& name,
+                     std::function<void()> changed)
+    : m_name(name), m_changed(std::move(changed)) {
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(SettleMs);
+    connect(&m_settle, &QTimer::timeout, this, [this] { m_changed(); });
+#if defined(__linux__)
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    const uint32_t mask =
+        IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
+    if (::inotify_add_watch(m_fd, folder.c_str(), mask) < 0) {
+        ::close(m_fd);
+        m_fd = -1;
+        return;
+    }
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &FileWatch::readEvents);
+#else
+    (void)folder;
+#endif
+}
+
+FileWatch::~FileWatch() {
+#if defined(__linux__)
+    delete m_notifier;
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+}
+
+void FileWatch::readEvents() {
+#if defined(__linux__)
+    alignas(inotify_event) char buffer[4096];
+    bool ours = false;
+    for (;;) {
+        const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && m_name == event->name)
+                ours = true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    if (ours)
+        m_settle.start();
+#endif
+}
