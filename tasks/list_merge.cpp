@@ -5,20 +5,37 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
 using Lines = std::vector<std::string_view>;
 
-Lines linesOf(std::string_view bytes) {
-    Lines lines;
-    const std::vector<LineSpan> spans = SplitSpans(bytes);
-    lines.reserve(spans.size());
-    for (const LineSpan& span : spans)
-        lines.push_back(bytes.substr(span.offset, span.length));
-    return lines;
-}
+// The lines of one text where they lie, each with a hash to compare by first: the search
+// compares the same lines many times over.
+class Sequence {
+public:
+    explicit Sequence(std::string_view text) : m_text(text), m_spans(SplitSpans(text)) {
+        m_hashes.reserve(m_spans.size());
+        for (const LineSpan& span : m_spans)
+            m_hashes.push_back(
+                static_cast<std::uint32_t>(std::hash<std::string_view>()(line(span))));
+    }
+    std::size_t size() const { return m_spans.size(); }
+    std::string_view operator[](std::size_t i) const { return line(m_spans[i]); }
+    std::uint32_t hash(std::size_t i) const { return m_hashes[i]; }
+
+private:
+    std::string_view line(const LineSpan& span) const {
+        return m_text.substr(span.offset, span.length);
+    }
+
+    std::string_view m_text;
+    std::vector<LineSpan> m_spans;
+    std::vector<std::uint32_t> m_hashes;
+};
 
 // Myers' diff in linear space, after the middle-snake split as xdiff does it: for each line of
 // the first sequence, the line of the second it is kept as, or -1. Where a stretch would cost
@@ -26,9 +43,12 @@ Lines linesOf(std::string_view bytes) {
 // result may then be longer than the shortest, and a merge keeps more, never less.
 class Matcher {
 public:
-    Matcher(const Lines& a, const Lines& b)
+    Matcher(const Sequence& a, const Sequence& b)
         : m_a(a), m_b(b), m_match(a.size(), -1), m_offset(static_cast<long>(b.size()) + 1),
-          m_forward(a.size() + b.size() + 3), m_backward(a.size() + b.size() + 3) {
+          // Left uninitialised: the search touches only the diagonals near its path, and pages
+          // never touched cost nothing.
+          m_forward(new long[a.size() + b.size() + 3]),
+          m_backward(new long[a.size() + b.size() + 3]) {
         // Enough for a few hundred changes in the largest lists, every change in small ones.
         m_maxCost = std::max<long>(256, 20'000'000 / static_cast<long>(a.size() + b.size() + 1));
         compare(0, static_cast<long>(a.size()), 0, static_cast<long>(b.size()));
@@ -42,7 +62,8 @@ private:
     };
 
     bool same(long i, long j) const {
-        return m_a[static_cast<size_t>(i)] == m_b[static_cast<size_t>(j)];
+        const auto x = static_cast<size_t>(i), y = static_cast<size_t>(j);
+        return m_a.hash(x) == m_b.hash(y) && m_a[x] == m_b[y];
     }
     long& forward(long k) { return m_forward[static_cast<size_t>(k + m_offset)]; }
     long& backward(long k) { return m_backward[static_cast<size_t>(k + m_offset)]; }
@@ -114,12 +135,12 @@ private:
         return {x, y, x + y > a0 + b0 && (x < a1 || y < b1)};
     }
 
-    const Lines& m_a;
-    const Lines& m_b;
+    const Sequence& m_a;
+    const Sequence& m_b;
     std::vector<long> m_match;
     long m_offset;
-    std::vector<long> m_forward;
-    std::vector<long> m_backward;
+    std::unique_ptr<long[]> m_forward;
+    std::unique_ptr<long[]> m_backward;
     long m_maxCost;
 };
 
@@ -131,7 +152,7 @@ void append(std::string& out, std::string_view line) {
 } // namespace
 
 std::string MergeLists(std::string_view base, std::string_view mine, std::string_view theirs) {
-    const Lines b = linesOf(base), m = linesOf(mine), t = linesOf(theirs);
+    const Sequence b(base), m(mine), t(theirs);
     const std::vector<long> inMine = Matcher(b, m).take();
     const std::vector<long> inTheirs = Matcher(b, t).take();
     std::vector<bool> mineKept(m.size()), theirsKept(t.size());
@@ -143,7 +164,10 @@ std::string MergeLists(std::string_view base, std::string_view mine, std::string
     }
 
     std::string out;
-    out.reserve(std::max({base.size(), mine.size(), theirs.size()}) + 64);
+    // About what both sides added to the base, so that the text is never moved as it grows.
+    const std::size_t both = mine.size() + theirs.size();
+    out.reserve((both > base.size() ? both - base.size() : std::max(mine.size(), theirs.size())) +
+                4096);
     // Lines kept by both sides stand still; between two of them, every base line was deleted by
     // at least one side, so what remains is what each side added there.
     size_t i = 0, jm = 0, jt = 0;

@@ -1,0 +1,72 @@
+#include "gui_fixture.h"
+
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+// Another process's save: the new text beside the file, renamed over it.
+void replaceFromOutside(const std::string& name, const std::string& bytes) {
+    TempDir::write("outside.tmp", bytes);
+    std::rename("outside.tmp", name.c_str());
+}
+
+} // namespace
+
+class SharingTest : public GuiTest {};
+
+TEST_F(SharingTest, ASaveKeepsWhatAnotherCopyAddedAndShowsTheMerge) {
+    start("a\r\nb\r\n");
+    // Another copy deletes a and adds its own item; this one adds before it has seen that.
+    replaceFromOutside(listFile, "b\r\ntheirs\r\n");
+    QTest::keyClicks(edit(), "mine");
+    key(Qt::Key_Return);
+    EXPECT_EQ(fileBytes(), "b\r\ntheirs\r\nmine\r\n");
+    EXPECT_EQ(items(), (Items{"b", "theirs", "mine"}));
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
+}
+
+TEST_F(SharingTest, AChangeFromOutsideShowsWithoutWaitingForTheTimer) {
+    start("a\r\n");
+    replaceFromOutside(listFile, "a\r\nb\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return items() == Items{"a", "b"}; }, 2000));
+    // Written in place, as an editor or a shell does.
+    TempDir::write(listFile, "a\r\nb\r\nc\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return items() == Items{"a", "b", "c"}; }, 2000));
+}
+
+TEST_F(SharingTest, TheProgramsOwnSavesDoNotReload) {
+    start("a\r\nb\r\n");
+    QTest::keyClicks(edit(), "c");
+    key(Qt::Key_Return);
+    click(rowPoint(1));
+    ASSERT_EQ(Form1->ListBox1->ItemIndex(), 1);
+    QTest::qWait(300);
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), 1);
+}
+
+TEST_F(SharingTest, AFileReplacedByDeleteAndRenameIsNeverReportedMissing) {
+    start("a\r\n");
+    Reports reports;
+    std::atomic<bool> done = false;
+    // A sync service's way: the old file goes, then the new one is renamed in.
+    std::thread service([&] {
+        for (int i = 0; !done; ++i) {
+            TempDir::write("sync.tmp", "a\r\n" + std::to_string(i) + "\r\n");
+            std::remove(listFile.c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(i % 15));
+            std::rename("sync.tmp", listFile.c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        }
+    });
+    for (int tick = 0; tick < 100; ++tick) {
+        Form1->Timer1->Tick();
+        QApplication::processEvents();
+    }
+    done = true;
+    service.join();
+    QTest::qWait(100);
+    EXPECT_EQ(reports.seen().size(), 0u);
+    EXPECT_EQ(items().front(), "a");
+}
