@@ -87,6 +87,21 @@ std::vector<LineSpan> SplitSpans(std::string_view bytes) {
     return spans;
 }
 
+std::vector<LineSpan> SplitSpansWithin(std::string_view bytes, std::size_t maxBytes,
+                                       std::size_t maxLines, bool& refused) {
+    refused = false;
+    if (bytes.size() > maxBytes) {
+        bytes = bytes.substr(0, bytes.find_last_of("\r\n", maxBytes - 1) + 1);
+        refused = true;
+    }
+    std::vector<LineSpan> spans = SplitSpans(bytes);
+    if (spans.size() > maxLines) {
+        spans.resize(maxLines);
+        refused = true;
+    }
+    return spans;
+}
+
 std::vector<std::string> SplitLines(std::string_view bytes) {
     std::vector<std::string> items;
     for (const LineSpan& span : SplitSpans(bytes))

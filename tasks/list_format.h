@@ -17,5 +17,9 @@ struct LineSpan {
 };
 
 std::vector<LineSpan> SplitSpans(std::string_view bytes);
+// The lines a list of at most maxLines items and maxBytes bytes takes from the bytes, whole lines
+// only; refused tells whether any were left out.
+std::vector<LineSpan> SplitSpansWithin(std::string_view bytes, std::size_t maxBytes,
+                                       std::size_t maxLines, bool& refused);
 std::vector<std::string> SplitLines(std::string_view bytes);
 std::string JoinLines(const std::vector<std::string>& items);

@@ -83,17 +83,14 @@ void StringList::Move(int32_t from, int32_t to) {
 }
 
 bool StringList::Load(std::string bytes) {
-    std::string_view usable = bytes;
     bool refused = false;
-    if (usable.size() > MaxListBytes) {
-        // Only whole lines of what the list can hold are taken.
-        usable = usable.substr(0, usable.find_last_of("\r\n", MaxListBytes - 1) + 1);
-        refused = true;
+    std::vector<LineSpan> spans;
+    try {
+        spans =
+            SplitSpansWithin(bytes, MaxListBytes, static_cast<std::size_t>(m_capacity), refused);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfResources("Unable to insert a line");
     }
-    std::vector<LineSpan> spans = SplitSpans(usable);
-    refused = refused || spans.size() > static_cast<std::size_t>(m_capacity);
-    if (refused)
-        spans.resize(static_cast<std::size_t>(m_capacity));
     m_bytes = std::move(bytes);
     m_spans = std::move(spans);
     m_unused = 0;

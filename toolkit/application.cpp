@@ -18,11 +18,19 @@ TApplication* Application = nullptr;
 
 namespace {
 
-std::string processExeName() {
+// The program file's full path under the name it was started by: a link to the program names its
+// own list file and title.
+std::string processExeName(const std::string& startedAs) {
     std::string path(PATH_MAX, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
     path.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    return path;
+    const std::string name = ExtractFileName(startedAs);
+    if (name.empty())
+        return path;
+    if (startedAs.find('/') != std::string::npos)
+        return ExpandFileName(startedAs);
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
 }
 
 // Catches what a Qt event of our own making lets escape, as a last line behind Deliver.
@@ -69,7 +77,7 @@ TApplication::TApplication(const char* programName)
     m_argv[1] = nullptr;
     m_qt = std::make_unique<GuardedApplication>(m_argc, m_argv);
     m_qt->setQuitOnLastWindowClosed(false);
-    m_exeName = processExeName();
+    m_exeName = processExeName(programName ? programName : "");
     m_title = ApplicationTitleFor(m_exeName);
     Application = this;
 }

@@ -14,6 +14,11 @@
 
 #include <cstdlib>
 
+DragObject::DragObject() {
+    m_blockedRelease.setInterval(15);
+    connect(&m_blockedRelease, &QTimer::timeout, this, &DragObject::CheckBlockedRelease);
+}
+
 DragObject& DragObject::Instance() {
     static QPointer<DragObject> instance;
     if (!instance) {
@@ -38,6 +43,16 @@ void DragObject::Arm(TListBox* source, QPoint screen) {
     m_grabber = source->View()->viewport();
     m_grabber->grabMouse();
     QCoreApplication::instance()->installEventFilter(this);
+    m_blockedRelease.start();
+}
+
+void DragObject::CheckBlockedRelease() {
+    // A report's modal loop keeps the release from the window it happens over, but Qt still
+    // records the buttons: a drag outlives a report, and its release must still end it.
+    if (m_phase == Phase::Idle || !QApplication::activeModalWidget())
+        return;
+    if (!(QGuiApplication::mouseButtons() & (Qt::LeftButton | Qt::RightButton)))
+        End(true, QCursor::pos());
 }
 
 void DragObject::Cancel() {
@@ -53,6 +68,10 @@ bool DragObject::eventFilter(QObject* watched, QEvent* event) {
         End(false, QCursor::pos());
         return false;
     }
+    // Keys meant for an open report reach it; Escape alone belongs to the drag wherever it goes.
+    const QWidget* report = QApplication::activeModalWidget();
+    const bool forReport =
+        report && (watched == report || report->isAncestorOf(static_cast<QWidget*>(watched)));
     switch (event->type()) {
     case QEvent::MouseMove:
         Move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
@@ -66,13 +85,16 @@ bool DragObject::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::ContextMenu:
+        return true;
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
-        return true;
+        return !forReport || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
     case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             End(false, QCursor::pos());
-        return true;
+            return true;
+        }
+        return !forReport;
     default:
         return false;
     }
@@ -147,6 +169,7 @@ bool DragObject::Ask(TObject* target, QPoint screen, int state) const {
 
 void DragObject::Release() {
     m_phase = Phase::Idle;
+    m_blockedRelease.stop();
     m_target = nullptr;
     QCoreApplication::instance()->removeEventFilter(this);
     if (m_grabber && QWidget::mouseGrabber() == m_grabber)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QTimer>
 
 class QWidget;
 class TListBox;
@@ -17,6 +18,7 @@ public:
     enum class Phase { Idle, Armed, Active };
     static constexpr int Threshold = 5;
 
+    DragObject();
     static DragObject& Instance();
     static bool Owns(const QWidget* grabber);
 
@@ -35,6 +37,7 @@ private:
     TObject* TargetAt(QPoint screen) const;
     bool Ask(TObject* target, QPoint screen, int state) const;
     void Release();
+    void CheckBlockedRelease();
 
     Phase m_phase = Phase::Idle;
     TListBox* m_source = nullptr;
@@ -43,4 +46,5 @@ private:
     QPoint m_armedAt;
     QPoint m_dropAt;
     bool m_cursorSet = false;
+    QTimer m_blockedRelease;
 };

@@ -15,6 +15,8 @@ QString local(const std::string& bytes) {
 
 void showBox(QWidget* owner, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
+    // A message is text, whatever it holds: a folder named "<i>" shows as typed.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }

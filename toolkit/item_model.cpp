@@ -60,7 +60,14 @@ void ItemModel::Load(std::string bytes) {
     if (m_strings.LoadedFrom(bytes))
         return;
     beginResetModel();
-    const bool refused = m_strings.Load(std::move(bytes));
+    bool refused = false;
+    try {
+        refused = m_strings.Load(std::move(bytes));
+    } catch (...) {
+        // The views must not be left half reset, whatever the load met.
+        endResetModel();
+        throw;
+    }
     endResetModel();
     if (refused)
         throw EOutOfResources("Unable to insert a line");

@@ -42,7 +42,12 @@ int32_t TListBoxStrings::Add(const std::string& item) {
 }
 
 void TListBoxStrings::Delete(int32_t index) {
+    const int selected = m_listBox->ItemIndex();
     m_listBox->Model()->DeleteItem(index);
+    // Qt hands the selection on to the neighbour; the list box selects nothing of its own accord,
+    // so a held Delete removes one item, not one after another.
+    if (selected == index || selected < 0)
+        m_listBox->SetItemIndex(-1);
 }
 
 void TListBoxStrings::Move(int32_t from, int32_t to) {

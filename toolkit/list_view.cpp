@@ -61,7 +61,8 @@ ListView::ListView(TListBox* owner) : m_owner(owner) {
     setTextElideMode(Qt::ElideNone);
     setWordWrap(false);
     setDragEnabled(false);
-    setFocusPolicy(Qt::StrongFocus);
+    // Only a left press takes the focus (given in mousePressEvent), not every button.
+    setFocusPolicy(Qt::TabFocus);
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAutoScroll(false);
@@ -89,14 +90,15 @@ int ListView::SelectedRow() const {
     return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
-void ListView::SelectRow(int row) {
+void ListView::SelectRow(int row, bool scroll) {
     if (row < 0 || row >= model()->rowCount()) {
         selectionModel()->clearSelection();
         return;
     }
     const QModelIndex index = model()->index(row, 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    scrollTo(index);
+    if (scroll)
+        scrollTo(index);
 }
 
 void ListView::FontChanged() {
@@ -108,7 +110,9 @@ void ListView::ClickAt(const QPoint& point) {
     const QModelIndex index = indexAt(point);
     if (!viewport()->rect().contains(point) || !index.isValid())
         return;
-    SelectRow(index.row());
+    // A press selects where it is: scrolling a cut-off row into view would move the row away
+    // from under the pointer, and the drag with it.
+    SelectRow(index.row(), false);
     m_owner->Click();
 }
 
@@ -118,17 +122,26 @@ void ListView::keyPressEvent(QKeyEvent* event) {
         return;
     WORD key = VirtualKey(*event);
     m_owner->KeyDown(key, ShiftState(event->modifiers()));
+    // Keys with Alt are the system's: they reach the handler and nothing else.
+    if (event->modifiers() & Qt::AltModifier)
+        return;
 
     // The list's own handling follows, even where the handler has just moved the focus away.
     if (isNavigationKey(event->key())) {
         const int before = SelectedRow();
-        QListView::keyPressEvent(event);
-        event->accept();
+        // One column: Left and Right step through the rows as Up and Down do.
+        const int step = event->key() == Qt::Key_Left    ? Qt::Key_Up
+                         : event->key() == Qt::Key_Right ? Qt::Key_Down
+                                                         : event->key();
+        QKeyEvent stepped(QEvent::KeyPress, step, event->modifiers(), event->text(),
+                          event->isAutoRepeat());
+        QListView::keyPressEvent(&stepped);
         if (SelectedRow() != before)
             m_owner->Click();
     }
     const QString text = event->text();
-    if (text.isEmpty())
+    // Delete makes no character, though X reports one (DEL) for it.
+    if (text.isEmpty() || event->key() == Qt::Key_Delete)
         return;
     const ItemModel* items = m_owner->Model();
     const int row =
@@ -143,8 +156,10 @@ void ListView::keyPressEvent(QKeyEvent* event) {
 void ListView::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     const TMouseButton button = buttonOf(event->button());
-    if (button == TMouseButton::mbLeft)
+    if (button == TMouseButton::mbLeft) {
+        setFocus(Qt::MouseFocusReason);
         ClickAt(point);
+    }
     m_owner->MouseDown(button, ShiftState(event->modifiers(), event->buttons()), point.x(),
                        point.y());
     if (button == TMouseButton::mbLeft)

@@ -17,7 +17,7 @@ public:
     void ResumeRedraw();
     void ResetSelectionAndScroll();
     int SelectedRow() const;
-    void SelectRow(int row);
+    void SelectRow(int row, bool scroll = true);
     int RowHeight() const { return m_rowHeight; }
     void FontChanged();
     // The list's own handling of a click at a point of its client area.

@@ -29,10 +29,15 @@ void TForm1::Edit1KeyDown(TObject*, WORD& Key, TShiftState) {
     if (Key == VK_ESCAPE)
         Application->Terminate();
     if (Key == VK_RETURN && !Edit1->Text().empty()) {
-        ListBox1->Items->Add(Edit1->Text());
+        const int added = ListBox1->Items->Add(Edit1->Text());
         // The box is cleared only once the item is safely in the file, so a failed save loses
-        // nothing that was typed.
-        ListBox1->Items->SaveToFile(ListFileName);
+        // nothing that was typed; the list gives the item back, or a second Enter would double it.
+        try {
+            ListBox1->Items->SaveToFile(ListFileName);
+        } catch (...) {
+            ListBox1->Items->Delete(added);
+            throw;
+        }
         Edit1->Clear();
         Edit1->Hide();
         ListBox1->SetFocus();

@@ -74,5 +74,13 @@ wait_exit
 [ "$exit_code" = 0 ] || fail "exit code $exit_code after a close request"
 [ "$(cat wistrel.txt)" = "kept" ] || fail "the list file changed at the close"
 
+# Started through a link of another name, the program takes the link's name for its list file.
+ln -s "$program" todo
+program="$PWD/todo" start
+[ -f todo.txt ] || fail "no todo.txt beside a start as todo: $(ls)"
+"$close_request" "$window"
+wait_exit
+rm todo todo.txt
+
 [ -f "$(dirname "$0")/e2e_commands.sh" ] && source "$(dirname "$0")/e2e_commands.sh"
 echo "e2e passed"

@@ -2,6 +2,7 @@
 
 #include "toolkit/timer.h"
 
+#include <QClipboard>
 #include <QKeyEvent>
 
 #include <sys/stat.h>
@@ -223,6 +224,11 @@ TEST_F(CommandsTest, DeleteRemovesTheSelectedItemAndAlwaysSaves) {
     EXPECT_EQ(items(), (Items{"a", "c"}));
     EXPECT_EQ(fileBytes(), "a\r\nc\r\n");
     expectState(false, Focus::List);
+    // Nothing is selected now, so a second Delete, or a held one, takes nothing more.
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
+    for (int repeat = 0; repeat < 3; ++repeat)
+        QTest::keyClick(window(), Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(items(), (Items{"a", "c"}));
 
     // With nothing selected nothing goes, but the file is written all the same.
     Form1->Timer1->Tick();
@@ -267,6 +273,7 @@ TEST_F(CommandsTest, DoubleClickTakesTheItemOutForEditing) {
     expectState(true, Focus::Entry);
     EXPECT_EQ(edit()->text(), "two");
     EXPECT_EQ(edit()->selectedText(), "two");
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
 
     // Edited and entered again, it goes to the end.
     QTest::keyClicks(edit(), "2");
@@ -294,16 +301,23 @@ TEST_F(CommandsTest, DoubleClickWithNothingSelectedReportsAndChangesNothing) {
     expectState(true, Focus::List);
 }
 
-TEST_F(CommandsTest, AFailedSaveInEnterKeepsTheTypedText) {
+TEST_F(CommandsTest, AFailedSaveInEnterKeepsTheTypedTextAndAddsItOnceOnRetry) {
     startWith("a\r\n");
     const std::string failure = blockSaves();
     Reports reports;
     QTest::keyClicks(edit(), "precious");
     key(Qt::Key_Return);
     EXPECT_EQ(reports.texts(), std::vector<std::string>{failure});
-    EXPECT_EQ(items(), (Items{"a", "precious"}));
+    // The text waits in the box; the list, like the file, does not have it.
+    EXPECT_EQ(items(), Items{"a"});
     EXPECT_EQ(edit()->text(), "precious");
     expectState(true, Focus::Entry);
+
+    ::rmdir(listFile.c_str());
+    TempDir::write(listFile, "a\r\n");
+    key(Qt::Key_Return);
+    EXPECT_EQ(items(), (Items{"a", "precious"}));
+    EXPECT_EQ(fileBytes(), "a\r\nprecious\r\n");
 }
 
 TEST_F(CommandsTest, AFailedSaveInDeleteAndDoubleClickStopsThere) {
@@ -350,6 +364,73 @@ TEST_F(CommandsTest, TypeToSelectFollowsTheTypedPrefix) {
     now += 600; // a pause: the prefix starts again
     QTest::keyClick(window(), 'b');
     EXPECT_EQ(Form1->ListBox1->ItemIndex(), 1);
+}
+
+TEST_F(CommandsTest, APasteTakesTheFirstLineOnly) {
+    startWith("");
+    QTest::keyClicks(edit(), "ab");
+    edit()->setCursorPosition(1);
+    QGuiApplication::clipboard()->setText(QString::fromLatin1("x\ny\r\0z", 7));
+    QTest::keyClick(edit(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit()->text(), "axb");
+    QGuiApplication::clipboard()->setText(QStringLiteral("\r\nsecond line"));
+    QTest::keyClick(edit(), Qt::Key_Insert, Qt::ShiftModifier);
+    key(Qt::Key_Return);
+    EXPECT_EQ(fileBytes(), "axb\r\n");
+}
+
+TEST_F(CommandsTest, AltLettersAreSystemKeys) {
+    startWith("apple\r\nbanana\r\n");
+    QTest::keyClick(edit(), Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(edit()->text(), "");
+    key(Qt::Key_Tab);
+    // In the list Alt and then Alt+B toggle as any keys do, and type-to-select sees nothing.
+    QTest::keyClick(window(), Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
+    expectState(true, Focus::Entry);
+    EXPECT_EQ(edit()->text(), "");
+}
+
+TEST_F(CommandsTest, LeftAndRightStepThroughTheRowsLikeUpAndDown) {
+    startWith("a\r\nb\r\nc\r\n");
+    click(rowPoint(0));
+    key(Qt::Key_Right);
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), 1);
+    // The key showed the box and the click that the move reported hid it again.
+    expectState(false, Focus::Window);
+    key(Qt::Key_Tab);
+    key(Qt::Key_Left);
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), 0);
+}
+
+TEST_F(CommandsTest, OnlyALeftPressTakesTheFocusToTheList) {
+    startWith("a\r\nb\r\n");
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(window(), button, {}, rowPoint(1));
+        expectState(true, Focus::Entry);
+        EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
+    }
+    click(rowPoint(1));
+    expectState(false, Focus::List);
+}
+
+TEST_F(CommandsTest, DeleteTypesNothingIntoTheSelectionPrefix) {
+    startWith("apple\r\nbanana\r\n");
+    key(Qt::Key_Tab);
+    QTest::keyClick(window(), 'b');
+    ASSERT_EQ(Form1->ListBox1->ItemIndex(), 1);
+    // Within the half second, "b" then Delete then "a" still reads "ba".
+    key(Qt::Key_Tab);
+    key(Qt::Key_Delete);
+    click(rowPoint(0));
+    now += 100;
+    key(Qt::Key_Tab);
+    QTest::keyClick(window(), 'b');
+    now += 100;
+    QTest::keyClick(window(), Qt::Key_Delete);
+    now += 100;
+    QTest::keyClick(window(), 'a');
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), 0);
 }
 
 TEST_F(CommandsTest, ReactivationGivesAWindowWithoutFocusToTheList) {

@@ -47,6 +47,49 @@ TEST_F(DragTest, DroppingOnAnItemMovesThePressedItemThere) {
     EXPECT_EQ(fileBytes(), "D\r\nA\r\nB\r\nC\r\n");
 }
 
+TEST_F(DragTest, APressOnTheCutOffLastRowMovesThatRowWithoutScrolling) {
+    start(numbered(40));
+    const int h = Form1->ListBox1->ItemHeight();
+    const int cutOff = view()->viewport()->height() / h;
+    ASSERT_GT(view()->viewport()->height() % h, 3);
+    const QPoint onIt = listPoint(QPoint(60, cutOff * h + 2));
+    press(onIt);
+    EXPECT_EQ(Form1->ListBox1->TopIndex(), 0);
+    moveTo(onIt - QPoint(0, 6));
+    moveTo(rowPoint(0));
+    release(rowPoint(0));
+    EXPECT_EQ(items().front(), std::to_string(cutOff));
+}
+
+TEST_F(DragTest, AReportOpenedDuringADragLetsTheReleaseDropAndTheKeysReachIt) {
+    start("A\r\nB\r\nC\r\nD\r\n");
+    press(rowPoint(0));
+    moveTo(rowPoint(0) + QPoint(0, 6));
+    moveTo(rowPoint(2));
+    ASSERT_EQ(phase(), DragObject::Phase::Active);
+    // The reload fails, and so will the drop's save.
+    ::unlink(listFile.c_str());
+    ::mkdir(listFile.c_str(), 0755);
+    Reports reports;
+    bool endedDuringReport = false;
+    reports.onOpen = [&](QMessageBox* box, int depth) {
+        if (depth > 1)
+            return true;
+        // The window under the report gets no events, but the system still knows the pointer.
+        QCursor::setPos(window()->mapToGlobal(rowPoint(2)));
+        release(rowPoint(2));
+        QTest::qWait(100);
+        endedDuringReport = phase() == DragObject::Phase::Idle;
+        QTest::keyClick(box, Qt::Key_Return);
+        return false;
+    };
+    Form1->Timer1->Tick();
+    EXPECT_TRUE(endedDuringReport);
+    EXPECT_EQ(items(), (Items{"B", "C", "A", "D"}));
+    EXPECT_EQ(reports.seen().size(), 2u);
+    EXPECT_TRUE(Reports::open().empty());
+}
+
 TEST_F(DragTest, DroppingBelowTheLastRowOrOnTheScrollBarMovesToTheEnd) {
     start(numbered(30));
     // The offscreen screen is 800 pixels wide: the scroll bar has to lie on it.

@@ -151,6 +151,19 @@ TEST_F(StartupTest, LinesBeyondWhatTheListTakesAreRefusedAndTheRestStays) {
     EXPECT_EQ(fileBytes(), "a\nb\nc\n");
 }
 
+TEST_F(StartupTest, AReportShowsItsMessageAsPlainText) {
+    start("");
+    Reports reports;
+    Qt::TextFormat format = Qt::AutoText;
+    reports.onOpen = [&](QMessageBox* box, int) {
+        format = box->textFormat();
+        return true;
+    };
+    Application->HandleException(std::make_exception_ptr(EFOpenError("in r<i>q</i>")));
+    EXPECT_EQ(reports.texts(), std::vector<std::string>{"in r<i>q</i>."});
+    EXPECT_EQ(format, Qt::PlainText);
+}
+
 TEST_F(StartupTest, AMoveRedrawsOnceAlsoWhenItFails) {
     start("A\r\nB\r\nC\r\n");
     QApplication::processEvents();

@@ -32,7 +32,18 @@ TEST_F(WindowTest, OpensWithTheStoredLayout) {
     EXPECT_EQ(edit()->palette().color(QPalette::Base), QColor(128, 0, 0));
     EXPECT_EQ(edit()->palette().color(QPalette::Text), QColor(255, 255, 255));
     EXPECT_EQ(edit()->font().pixelSize(), 64);
-    EXPECT_TRUE(edit()->hasFrame());
+    // A sunken edge: a dark line, then a darker one, above and left; light below and right.
+    const QImage box = edit()->grab().toImage();
+    const QPalette& system = QApplication::palette();
+    const int mid = box.height() / 2, right = box.width() - 1, bottom = box.height() - 1;
+    auto at = [&](int x, int y) { return QColor(box.pixel(x, y)); };
+    EXPECT_EQ(at(0, mid), system.color(QPalette::Dark).rgb());
+    EXPECT_EQ(at(1, mid), system.color(QPalette::Shadow).rgb());
+    EXPECT_EQ(at(box.width() / 2, 1), system.color(QPalette::Shadow).rgb());
+    EXPECT_EQ(at(right, mid), system.color(QPalette::Light).rgb());
+    EXPECT_EQ(at(right - 1, mid), system.color(QPalette::Midlight).rgb());
+    EXPECT_EQ(at(box.width() / 2, bottom), system.color(QPalette::Light).rgb());
+    EXPECT_EQ(at(2, mid), QColor(128, 0, 0));
     EXPECT_EQ(w->childAt(edit()->geometry().center()), edit());
 
     // Keys typed first go into the entry box; the reload timer runs.

@@ -112,6 +112,24 @@ TEST(StringListTest, LoadsLinesInPlaceAndKnowsItsOwnBytes) {
     EXPECT_EQ(list.ToVector(), (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
+TEST(StringListTest, AListTooLargeKeepsTheWholeLinesBeforeTheLimitAndNoMore) {
+    // The limits of a list, made small: five bytes, and room for ten items.
+    bool refused = false;
+    std::vector<LineSpan> spans = SplitSpansWithin("ab\ncd\nef\n", 5, 10, refused);
+    EXPECT_TRUE(refused);
+    ASSERT_EQ(spans.size(), 1u); // "cd" would end past the fifth byte
+    EXPECT_EQ(spans[0].length, 2u);
+    spans = SplitSpansWithin("a\nb\nc\n", 100, 2, refused);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(spans.size(), 2u);
+    spans = SplitSpansWithin("a\nb\n", 100, 2, refused);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(spans.size(), 2u);
+    spans = SplitSpansWithin("no line end within the limit", 5, 10, refused);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(spans.empty());
+}
+
 TEST(StringListTest, AnItemOfTheListItselfCanBeAddedAgain) {
     StringList list;
     list.Add("only");
