@@ -2,6 +2,7 @@
 
 #include "toolkit/error_report.h"
 #include "toolkit/form.h"
+#include "toolkit/modifier_repeat.h"
 #include "toolkit/report_text.h"
 
 #include "tasks/exceptions.h"
@@ -75,8 +76,12 @@ TApplication::TApplication(const char* programName)
     // Qt sees the program name alone, so no toolkit option on the command line changes anything.
     m_argv[0] = m_programName.data();
     m_argv[1] = nullptr;
+    // The window sits at its stored pixels and scales by its own font-height rule; Qt scaling the
+    // whole window by the screen's density as well would do it twice.
+    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     m_qt = std::make_unique<GuardedApplication>(m_argc, m_argv);
     m_qt->setQuitOnLastWindowClosed(false);
+    new ModifierRepeat(m_qt.get());
     m_exeName = processExeName(programName ? programName : "");
     m_title = ApplicationTitleFor(m_exeName);
     Application = this;

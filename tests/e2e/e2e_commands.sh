@@ -40,6 +40,26 @@ done
 xdotool mouseup 1
 expect_file 'second\r\n1st\r\n'
 
+# A held Delete takes the selected item and no more.
+printf 'a\r\nb\r\nc\r\n' >wistrel.txt
+sleep 0.5 # the program sees the change within a moment
+xdotool mousemove "${row1[@]}" click 1
+sleep 0.2
+xdotool keydown Delete
+sleep 0.9
+xdotool keyup Delete
+expect_file 'a\r\nc\r\n'
+
+# A paste of several lines into the entry box takes the first line only.
+printf 'x\ny\r\0z' | xclip -selection clipboard -i &
+clip_pid=$!
+sleep 0.3
+xdotool key F2
+sleep 0.2
+xdotool key ctrl+v Return
+expect_file 'a\r\nc\r\nx\r\n'
+kill "$clip_pid" 2>/dev/null || true
+
 xdotool key Escape
 wait_exit
 [ "$exit_code" = 0 ] || fail "exit code $exit_code after Escape"

@@ -264,6 +264,20 @@ TEST_F(CommandsTest, HeldShiftTogglesAtEachRepeatUntilTheBoxHasTheFocus) {
     expectState(true, Focus::Entry);
 }
 
+TEST_F(CommandsTest, AHeldShiftRepeatsLikeAnyHeldKey) {
+    startWith("a\r\n");
+    key(Qt::Key_Tab);
+    // Pressed and held, never released: the system sends one key-down and no repeats.
+    QTest::keyPress(window(), Qt::Key_Shift);
+    expectState(false, Focus::List);
+    QTest::qWait(1000);
+    expectState(true, Focus::Entry);
+    QTest::keyRelease(window(), Qt::Key_Shift);
+    // Released, it repeats no more: the box keeps the focus and the text stays as it was.
+    QTest::qWait(200);
+    expectState(true, Focus::Entry);
+}
+
 TEST_F(CommandsTest, DoubleClickTakesTheItemOutForEditing) {
     startWith("one\r\ntwo\r\nthree\r\n");
     QTest::keyClicks(edit(), "typed");

@@ -56,6 +56,49 @@ TEST_F(WindowTest, OpensWithTheStoredLayout) {
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
 }
 
+// The window at three screen densities, each built in a process of its own.
+TEST(DensityTest, TheWindowKeepsItsPixelsAndOnlyTheFontRuleScales) {
+    struct Layout {
+        int x, y, w, h;
+        double ratio;
+        int left, top, width, font, listFont;
+    };
+    auto at = [](int dpi) {
+        TempDir dir;
+        const std::string command = std::string(DENSITY_PROBE_PATH) + " " + std::to_string(dpi) +
+                                    " " + dir.path().string() + " 2>/dev/null";
+        Layout l{};
+        FILE* out = ::popen(command.c_str(), "r");
+        const int got = std::fscanf(
+            out, "window %d %d %d %d ratio %lf edit %d %d %d font %d list font %d", &l.x, &l.y,
+            &l.w, &l.h, &l.ratio, &l.left, &l.top, &l.width, &l.font, &l.listFont);
+        ::pclose(out);
+        EXPECT_EQ(got, 10) << dpi;
+        return l;
+    };
+    const Layout normal = at(96);
+    EXPECT_EQ(normal.left, 40);
+    EXPECT_EQ(normal.top, 250);
+    EXPECT_EQ(normal.width, 609);
+    EXPECT_EQ(normal.font, 64);
+    for (int dpi : {96, 120, 144}) {
+        const Layout l = at(dpi);
+        // Qt scales nothing: the window stands at its stored pixels with its stored size.
+        EXPECT_EQ(l.ratio, 1.0) << dpi;
+        EXPECT_EQ(l.x, 192) << dpi;
+        EXPECT_EQ(l.y, 113) << dpi;
+        EXPECT_EQ(l.w, 698) << dpi;
+        EXPECT_EQ(l.h, 477) << dpi;
+        if (dpi == 96)
+            continue;
+        // The font-height rule does: the box and both fonts grow with the density.
+        EXPECT_GT(l.left, normal.left) << dpi;
+        EXPECT_GT(l.width, normal.width) << dpi;
+        EXPECT_GT(l.font, normal.font) << dpi;
+        EXPECT_GT(l.listFont, normal.listFont) << dpi;
+    }
+}
+
 TEST_F(WindowTest, TheEntryBoxFollowsTheClientArea) {
     start("");
     // The client size the frame leaves: the entry box keeps its stored place in it.

@@ -1,0 +1,39 @@
+// Builds the main window on an offscreen screen of the density given and prints where everything
+// went: "window X Y W H ratio R edit L T W font P list font P".
+#include "toolkit/application.h"
+#include "ui/unit1.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 3)
+        return 2;
+    const std::string config = std::string(argv[2]) + "/screen.json";
+    std::ofstream(config) << "{ \"screens\": [ { \"name\": \"probe\", \"x\": 0, \"y\": 0, "
+                             "\"width\": 1600, \"height\": 1200, \"logicalDpi\": "
+                          << argv[1] << ", \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }";
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    if (chdir(argv[2]) != 0)
+        return 2;
+    TApplication application(argv[0]);
+    Application->CreateForm(Form1);
+    Form1->Show();
+    QApplication::processEvents();
+    const QWidget* window = Form1->Window();
+    const auto* edit = static_cast<const QLineEdit*>(Form1->Edit1->Widget());
+    std::printf("window %d %d %d %d ratio %.2f edit %d %d %d font %d list font %d\n",
+                window->frameGeometry().x(), window->frameGeometry().y(),
+                window->frameGeometry().width(), window->frameGeometry().height(),
+                window->devicePixelRatioF(), edit->x(), edit->y(), edit->width(),
+                edit->font().pixelSize(), Form1->ListBox1->Widget()->font().pixelSize());
+    delete Form1;
+    return 0;
+}
