@@ -8,10 +8,12 @@
 #include "tasks/path_names.h"
 #include "tasks/temporary_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
@@ -114,19 +116,61 @@ std::string readAll(int fd, const struct stat& status) {
     return bytes;
 }
 
-// The list as it stands, or nothing when there is none to merge with (missing, unreadable).
-std::optional<std::string> readCurrent(const std::string& target) {
+// The whole of an open file unless it holds exactly the known bytes: compared a block at a time
+// as it is read, so an unchanged file costs no buffer of its size. Raises EReadError.
+std::optional<std::string> readIfChanged(int fd, const struct stat& status,
+                                         std::string_view known) {
+    if (static_cast<size_t>(status.st_size) != known.size())
+        return readAll(fd, status);
+    constexpr size_t Block = 64 * 1024;
+    const std::unique_ptr<char[]> block(new char[Block]);
+    size_t same = 0;
+    for (;;) {
+        const ssize_t got = FileSystem::current().read(fd, block.get(), Block);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EReadError("Stream read error");
+        }
+        if (got == 0)
+            return same == known.size() ? std::nullopt
+                                        : std::optional<std::string>(known.substr(0, same));
+        const std::string_view read(block.get(), static_cast<size_t>(got));
+        if (known.substr(same, read.size()) != read) {
+            // Changed: what matched so far is known, the rest is read whole.
+            std::string bytes(known.substr(0, same));
+            bytes.append(read);
+            struct stat rest = status;
+            rest.st_size = std::max<off_t>(0, status.st_size - static_cast<off_t>(bytes.size()));
+            bytes.append(readAll(fd, rest));
+            return bytes;
+        }
+        same += read.size();
+    }
+}
+
+// The list as it stands when it differs from the base; nothing when it does not, or when there is
+// none to merge with (missing, unreadable).
+std::optional<std::string> readCurrentIfChanged(const std::string& target, std::string_view base) {
     FileHandle handle(openForReading(target));
     struct stat status;
     if (!handle.valid() || FileSystem::current().fstat(handle.get(), &status) != 0 ||
         !S_ISREG(status.st_mode))
         return std::nullopt;
-    return readAll(handle.get(), status);
+    return readIfChanged(handle.get(), status, base);
 }
 
 } // namespace
 
 std::string ListFile::Read() const {
+    return *read(nullptr);
+}
+
+std::optional<std::string> ListFile::ReadIfChanged(std::string_view known) const {
+    return read(&known);
+}
+
+std::optional<std::string> ListFile::read(const std::string_view* known) const {
     FileSystem& fs = FileSystem::current();
     const std::string target = Target();
     FolderLock lock(directoryOf(target.empty() ? m_name : target), FolderLock::Shared);
@@ -140,6 +184,8 @@ std::string ListFile::Read() const {
         raiseOpen(EISDIR);
     if (!S_ISREG(status.st_mode))
         raiseOpen(EINVAL);
+    if (known)
+        return readIfChanged(handle.get(), status, *known);
     return readAll(handle.get(), status);
 }
 
@@ -197,8 +243,8 @@ ListFile::Saved ListFile::save(const std::string_view* base, std::string text) c
     Saved saved{std::move(text), false};
     if (base) {
         // Compared by content: sync services keep the times of the copies they bring.
-        std::optional<std::string> current = readCurrent(target);
-        if (current && *current != *base && *current != saved.text) {
+        std::optional<std::string> current = readCurrentIfChanged(target, *base);
+        if (current && *current != saved.text) {
             std::string merged = MergeLists(*base, saved.text, *current);
             saved.merged = merged != saved.text;
             saved.text = std::move(merged);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ public:
     // All of the file's bytes; raises EFOpenError or EReadError. A file missing for a moment, as
     // sync services replace it by delete and rename, is waited for briefly.
     std::string Read() const;
+    // The same, unless the file holds exactly the known bytes: then nothing, and no buffer of the
+    // file's size is made, so an unchanged list is checked cheaply.
+    std::optional<std::string> ReadIfChanged(std::string_view known) const;
     // Replaces the file with the items, each followed by CR LF, so that every reader meets either
     // the old or the new list whole; raises EFCreateError or EWriteError and then leaves the old
     // file as it was.
@@ -37,6 +41,7 @@ public:
     void RemoveStaleTemporaries() const;
 
 private:
+    std::optional<std::string> read(const std::string_view* known) const;
     Saved save(const std::string_view* base, std::string text) const;
     void replace(const std::string& target, const std::string& text, int mode) const;
     [[noreturn]] void raiseCreate(int error) const;

@@ -36,6 +36,8 @@ public:
     // True when the bytes are exactly those the items were last loaded from or saved as, with no
     // change since.
     bool LoadedFrom(std::string_view bytes) const { return m_pristine && bytes == m_bytes; }
+    // True when the items are exactly the base, unchanged since the load or save.
+    bool IsPristine() const { return m_pristine; }
     // Replaces every item with the lines of the bytes, up to the capacity; tells whether lines
     // were left out for lack of room.
     bool Load(std::string bytes);

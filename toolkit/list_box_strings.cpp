@@ -79,10 +79,18 @@ void TListBoxStrings::SaveToFile(const std::string& fileName) {
 
 void TListBoxStrings::LoadFromFile(const std::string& fileName) {
     follow(fileName);
-    load(ListFile(fileName).Read());
+    const ListFile file(fileName);
+    const StringList& strings = m_listBox->Model()->Strings();
+    if (!strings.IsPristine()) {
+        load(file.Read());
+        return;
+    }
+    // The rows stay when the file still holds what they were loaded from: a reload then only
+    // clears the selection and scrolls to the top, drawn once.
+    load(file.ReadIfChanged(strings.Base()));
 }
 
-void TListBoxStrings::load(std::string bytes) {
+void TListBoxStrings::load(std::optional<std::string> bytes) {
     RedrawSuspended suspended(m_listBox->View());
     // The selection and the scroll position go even where the items stay, and before a refused
     // line is reported.
@@ -90,7 +98,8 @@ void TListBoxStrings::load(std::string bytes) {
         ListView* view;
         ~Reset() { view->ResetSelectionAndScroll(); }
     } reset{m_listBox->View()};
-    m_listBox->Model()->Load(std::move(bytes));
+    if (bytes)
+        m_listBox->Model()->Load(std::move(*bytes));
 }
 
 void TListBoxStrings::follow(const std::string& fileName) {
@@ -110,12 +119,13 @@ void TListBoxStrings::follow(const std::string& fileName) {
 
 void TListBoxStrings::reloadIfChanged(const std::string& fileName) {
     try {
-        std::string bytes = ListFile(fileName).Read();
+        const ListFile file(fileName);
         const StringList& strings = m_listBox->Model()->Strings();
         // The program's own saves and changes that undo themselves leave the rows alone.
-        if (strings.HasBase() && bytes == strings.Base())
-            return;
-        load(std::move(bytes));
+        std::optional<std::string> bytes =
+            strings.HasBase() ? file.ReadIfChanged(strings.Base()) : file.Read();
+        if (bytes)
+            load(std::move(bytes));
     } catch (const Exception&) {
         // Reported by the next timed load, which is the one that must report it.
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ public:
     void LoadFromFile(const std::string& fileName);
 
 private:
-    void load(std::string bytes);
+    // Replaces the rows with the bytes' lines (none: the rows stay), as a load does.
+    void load(std::optional<std::string> bytes);
     void follow(const std::string& fileName);
     void reloadIfChanged(const std::string& fileName);
 

@@ -63,4 +63,4 @@ kill "$clip_pid" 2>/dev/null || true
 xdotool key Escape
 wait_exit
 [ "$exit_code" = 0 ] || fail "exit code $exit_code after Escape"
-expect_file 'second\r\n1st\r\n'
+expect_file 'a\r\nc\r\nx\r\n'

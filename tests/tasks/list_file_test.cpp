@@ -153,6 +153,21 @@ TEST_F(ListFileTest, AMergedSaveKeepsWhatTheFileGainedSinceItsBase) {
     EXPECT_EQ(dir.entries(), 1u);
 }
 
+TEST_F(ListFileTest, AnUnchangedFileIsToldApartFromAChangedOneOfTheSameSize) {
+    // Large enough to be read in several blocks, changed only near its end.
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += "item " + std::to_string(i % 10) + "\r\n";
+    TempDir::write(Name, bytes);
+    EXPECT_EQ(file.ReadIfChanged(bytes), std::nullopt);
+    std::string changed = bytes;
+    changed[changed.size() - 3] = 'X';
+    TempDir::write(Name, changed);
+    EXPECT_EQ(file.ReadIfChanged(bytes), changed);
+    EXPECT_EQ(file.ReadIfChanged(bytes.substr(1)), changed);
+    EXPECT_EQ(file.ReadIfChanged(""), changed);
+}
+
 TEST_F(ListFileTest, LeftoversOfKilledSavesAreRemovedOnceNoLiveSaveCanOwnThem) {
     TempDir::write(Name, "x\r\n");
     // Named after processes: 1 (alive, but the file is old) and one that cannot be alive.
