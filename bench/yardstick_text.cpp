@@ -1,16 +1,15 @@
-// The least Qt window that measures one font before it shows: what any window drawing text pays
-// at start-up for the font system, for comparison with the plain yardstick.
+// The least Qt Widgets window that shows one line of text, in the list's font: what any window
+// with text pays at start-up for the font system and a first line drawn.
 #include <QApplication>
-#include <QFontMetrics>
-#include <QWidget>
+#include <QLabel>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QWidget window;
-    window.resize(698, 477);
-    QFont font;
+    QLabel window(QStringLiteral("One line of text"));
+    QFont font(QStringLiteral("Georgia"));
     font.setPixelSize(32);
-    window.setMinimumHeight(QFontMetrics(font).height());
+    window.setFont(font);
+    window.resize(698, 477);
     window.show();
     return application.exec();
 }

@@ -21,6 +21,8 @@ EditWidget::EditWidget(TEdit* owner) : m_owner(owner) {
     // An entry box takes no dropped text; the list's drag never ends here either.
     setAcceptDrops(false);
     setFrame(false);
+    // It fills all of itself, so the list beneath is not drawn again at each blink of the caret.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void EditWidget::SetSunken(bool sunken) {

@@ -91,6 +91,12 @@ void TListBoxStrings::LoadFromFile(const std::string& fileName) {
 }
 
 void TListBoxStrings::load(std::optional<std::string> bytes) {
+    if (!bytes) {
+        // The same rows: only the selection and the scroll position go, and Qt draws what that
+        // changes once, at the next paint, or nothing where nothing changes.
+        m_listBox->View()->ResetSelectionAndScroll();
+        return;
+    }
     RedrawSuspended suspended(m_listBox->View());
     // The selection and the scroll position go even where the items stay, and before a refused
     // line is reported.

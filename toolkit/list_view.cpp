@@ -76,6 +76,8 @@ void ListView::SuspendRedraw() {
 void ListView::ResumeRedraw() {
     if (--m_suspended == 0) {
         viewport()->setUpdatesEnabled(true);
+        // Lays the rows out now rather than from a timer that would draw them all a second time.
+        executeDelayedItemsLayout();
         viewport()->update();
     }
 }

@@ -89,15 +89,25 @@ TEST_F(StartupTest, TheReloadReplacesTheItemsAndLeavesTheEntryBoxAlone) {
 
 TEST_F(StartupTest, AReloadDrawsTheListOnce) {
     start("a\r\nb\r\n");
-    QApplication::processEvents();
-    const int before = view()->PaintCount();
-    TempDir::write(listFile, "c\r\nd\r\ne\r\n");
-    Form1->Timer1->Tick();
-    QApplication::processEvents();
-    EXPECT_EQ(view()->PaintCount(), before + 1);
-    Form1->Timer1->Tick(); // unchanged
-    QApplication::processEvents();
-    EXPECT_EQ(view()->PaintCount(), before + 2);
+    // Paints counted after each step once everything pending has been drawn.
+    auto paintsAfter = [&](const std::function<void()>& step) {
+        QTest::qWait(100);
+        const int before = view()->PaintCount();
+        step();
+        QTest::qWait(100);
+        return view()->PaintCount() - before;
+    };
+    EXPECT_EQ(paintsAfter([&] {
+                  TempDir::write(listFile, "c\r\nd\r\ne\r\n");
+                  Form1->Timer1->Tick();
+              }),
+              1);
+    // Unchanged, with a row selected: the selection goes, drawn once.
+    Form1->ListBox1->SetItemIndex(1);
+    EXPECT_EQ(paintsAfter([&] { Form1->Timer1->Tick(); }), 1);
+    EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
+    // Unchanged, with nothing selected and the list at its top: nothing to draw.
+    EXPECT_EQ(paintsAfter([&] { Form1->Timer1->Tick(); }), 0);
 }
 
 TEST_F(StartupTest, FailingReloadsStackTheirReportsNewestOnTop) {
