@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sanitizer builds only: what the leak checker should not count, and how undefined behaviour ends
 // a run. Fontconfig's caches and the session bus connection live as long as the process.
 extern "C" const char* __lsan_default_suppressions() {

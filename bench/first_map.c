@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Starts a program and reports the milliseconds from its start until X maps its first window,
  * then, after a pause, the program's peak resident memory in kilobytes; then ends it.
  * Usage: first_map HOLD-MS PROGRAM [ARGS...] */

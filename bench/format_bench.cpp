@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench_data.h"
 
 #include "tasks/list_format.h"

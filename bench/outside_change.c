@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* How soon a to-do list shows a change that another program made to its file: starts the list
  * program, waits until X maps its window and it has settled, then COUNT times appends a line to
  * the file (written beside it and renamed over it, as a second copy or a sync service does) and

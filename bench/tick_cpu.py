@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Black-box CPU of a running Wistrel: starts it in the current folder (DISPLAY set by the caller),
 samples the whole process's CPU time (all threads, /proc/PID/task/*/schedstat) every 10 ms for
 SECONDS, and prints: the CPU of its ticks (the 10-second reloads, found as the steps at each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least Qt Widgets program that shows a window: what start-up time and memory are measured
 // against.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least Qt Widgets window that shows one line of text, in the list's font: what any window
 // with text pays at start-up for the font system and a first line drawn.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/string_list.h"
 
 #include "tasks/exceptions.h"
@@ -20,8 +21,8 @@ int32_t StringList::Add(std::string_view item) {
     return index;
 }
 
-void StringList::checkRoom() const {
-    if (Count() >= m_capacity)
+void StringList::CheckRoom(std::string_view item) const {
+    if (Count() >= m_capacity || item.size() > MaxListBytes)
         throw EOutOfResources("Unable to insert a line");
 }
 
@@ -34,7 +35,7 @@ void StringList::Insert(int32_t index, std::string_view item) {
         Insert(index, copy);
         return;
     }
-    checkRoom();
+    CheckRoom(item);
     if (m_bytes.size() + item.size() > MaxListBytes) {
         compact();
         if (m_bytes.size() + item.size() > MaxListBytes)

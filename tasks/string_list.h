@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "tasks/list_format.h"
@@ -27,6 +28,8 @@ public:
     }
     // Raises EOutOfResources, leaving the list as it was, when it can take no more.
     int32_t Add(std::string_view item);
+    // Raises EOutOfResources when the list could not take the item.
+    void CheckRoom(std::string_view item) const;
     // Inserts before the position; Count or -1 appends.
     void Insert(int32_t index, std::string_view item);
     // Does nothing for a position that names no item.
@@ -52,7 +55,6 @@ public:
     std::vector<std::string> ToVector() const;
 
 private:
-    void checkRoom() const;
     void compactIfWasteful();
     void compact();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "toolkit/types.h"
@@ -59,6 +60,13 @@ private:
 };
 
 extern TApplication* Application;
+
+// Calls an event's handler, when one is bound, through Deliver: every event of every control goes
+// to the program this one way.
+template <class Handler, class... Args> void CallHandler(const Handler& handler, Args&&... args) {
+    if (handler)
+        Application->Deliver([&] { handler(args...); });
+}
 
 template <class T> void TApplication::CreateForm(T*& reference) {
     reference = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/drag_object.h"
 
 #include "toolkit/application.h"
@@ -110,13 +111,13 @@ void DragObject::Move(QPoint screen) {
     TObject* target = TargetAt(screen);
     if (target != m_target) {
         if (m_target)
-            Ask(m_target, screen, static_cast<int>(TDragState::dsDragLeave));
+            Ask(m_target, screen, TDragState::dsDragLeave);
         m_target = target;
         if (m_target)
-            Ask(m_target, screen, static_cast<int>(TDragState::dsDragEnter));
+            Ask(m_target, screen, TDragState::dsDragEnter);
     }
     m_dropAt = screen;
-    const bool accept = m_target && Ask(m_target, screen, static_cast<int>(TDragState::dsDragMove));
+    const bool accept = m_target && Ask(m_target, screen, TDragState::dsDragMove);
     if (m_phase != Phase::Active)
         return; // a handler's report may have ended the drag meanwhile
     const QCursor cursor = accept ? DragCursors::Drag() : DragCursors::NoDrop();
@@ -135,7 +136,7 @@ void DragObject::End(bool release, QPoint screen) {
     TListBox* source = m_source;
     TObject* target = m_target;
     const bool drop = release && m_phase == Phase::Active && target &&
-                      Ask(target, m_dropAt, static_cast<int>(TDragState::dsDragLeave));
+                      Ask(target, m_dropAt, TDragState::dsDragLeave);
     const QPoint dropAt = m_dropAt;
     Release();
     if (drop) {
@@ -159,12 +160,11 @@ TObject* DragObject::TargetAt(QPoint screen) const {
     return nullptr;
 }
 
-bool DragObject::Ask(TObject* target, QPoint screen, int state) const {
+bool DragObject::Ask(TObject* target, QPoint screen, TDragState state) const {
     auto* control = dynamic_cast<TControl*>(target);
     if (!control)
         return false; // the form itself has no drag-over handler
-    return control->DragOver(m_source, control->ScreenToClient({screen.x(), screen.y()}),
-                             static_cast<TDragState>(state));
+    return control->DragOver(m_source, control->ScreenToClient({screen.x(), screen.y()}), state);
 }
 
 void DragObject::Release() {

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QTimer>
+
+#include "toolkit/types.h"
 
 class QWidget;
 class TListBox;
@@ -35,7 +38,7 @@ private:
     void Move(QPoint screen);
     void End(bool release, QPoint screen);
     TObject* TargetAt(QPoint screen) const;
-    bool Ask(TObject* target, QPoint screen, int state) const;
+    bool Ask(TObject* target, QPoint screen, TDragState state) const;
     void Release();
     void CheckBlockedRelease();
 

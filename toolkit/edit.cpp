@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/edit.h"
 
 #include "toolkit/application.h"
@@ -143,6 +144,5 @@ void TEdit::Ctl3DChanged(bool sunken) {
 }
 
 void TEdit::KeyDown(WORD& key, TShiftState shift) {
-    if (OnKeyDown)
-        Application->Deliver([&] { OnKeyDown(this, key, shift); });
+    CallHandler(OnKeyDown, this, key, shift);
 }

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/error_report.h"
 
 #include "toolkit/drag_object.h"
+#include "toolkit/qt_convert.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,10 +10,6 @@
 #include <QWidget>
 
 namespace {
-
-QString local(const std::string& bytes) {
-    return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
 
 void showBox(QWidget* owner, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, owner);
@@ -30,7 +28,7 @@ void ShowErrorReport(const std::string& caption, const std::string& text) {
 
     QPointer<QWidget> focused = QApplication::focusWidget();
     QPointer<QWidget> active = QApplication::activeWindow();
-    showBox(active, local(caption), local(text));
+    showBox(active, FromBytes(caption), FromBytes(text));
     if (active && active->isVisible())
         active->activateWindow();
     if (focused && focused->isVisible() && focused->isEnabled())
@@ -38,5 +36,5 @@ void ShowErrorReport(const std::string& caption, const std::string& text) {
 }
 
 void ShowFatalReport(const std::string& text) {
-    showBox(nullptr, QStringLiteral("Application Error"), local(text));
+    showBox(nullptr, QStringLiteral("Application Error"), FromBytes(text));
 }

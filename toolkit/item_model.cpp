@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/item_model.h"
 
 #include "toolkit/qt_convert.h"
@@ -19,8 +20,7 @@ QVariant ItemModel::data(const QModelIndex& index, int role) const {
 }
 
 void ItemModel::InsertItem(int32_t index, std::string_view item) {
-    if (m_strings.Count() >= m_strings.Capacity())
-        throw EOutOfResources("Unable to insert a line");
+    m_strings.CheckRoom(item);
     const int32_t row = index < 0 || index > m_strings.Count() ? m_strings.Count() : index;
     beginInsertRows({}, row, row);
     try {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/list_box.h"
 
 #include "toolkit/application.h"
@@ -73,34 +74,28 @@ std::uint32_t TListBox::Tick() const {
 
 bool TListBox::DragOver(TObject* source, TPoint point, TDragState state) {
     bool accept = false;
-    if (OnDragOver)
-        Application->Deliver([&] { OnDragOver(this, source, point.X, point.Y, state, accept); });
+    CallHandler(OnDragOver, this, source, point.X, point.Y, state, accept);
     return accept;
 }
 
 void TListBox::DragDrop(TObject* source, TPoint point) {
-    if (OnDragDrop)
-        Application->Deliver([&] { OnDragDrop(this, source, point.X, point.Y); });
+    CallHandler(OnDragDrop, this, source, point.X, point.Y);
 }
 
 void TListBox::Click() {
-    if (OnClick)
-        Application->Deliver([this] { OnClick(this); });
+    CallHandler(OnClick, this);
 }
 
 void TListBox::DblClick() {
-    if (OnDblClick)
-        Application->Deliver([this] { OnDblClick(this); });
+    CallHandler(OnDblClick, this);
 }
 
 void TListBox::KeyDown(WORD& key, TShiftState shift) {
-    if (OnKeyDown)
-        Application->Deliver([&] { OnKeyDown(this, key, shift); });
+    CallHandler(OnKeyDown, this, key, shift);
 }
 
 void TListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-    if (OnMouseDown)
-        Application->Deliver([&] { OnMouseDown(this, button, shift, x, y); });
+    CallHandler(OnMouseDown, this, button, shift, x, y);
 }
 
 void TListBox::BeginAutoDrag(const QPoint& screen) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/list_box_strings.h"
 
 #include "toolkit/file_watch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/timer.h"
 
 #include "toolkit/application.h"
@@ -37,8 +38,7 @@ bool TTimer::Armed() const {
 }
 
 void TTimer::Tick() {
-    if (m_onTimer)
-        Application->Deliver([this] { m_onTimer(this); });
+    CallHandler(m_onTimer, this);
 }
 
 void TTimer::SetExhaustedForTesting(bool exhausted) {

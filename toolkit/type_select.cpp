@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/type_select.h"
 
 int TypeSelect::Type(QChar character, std::uint32_t tick, int count,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The window icon, 16 x 16 and 32 x 32, drawn by data/icons/make_icons.py.

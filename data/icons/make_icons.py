@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Wistrel's icon at every size from one description: the list in silver on black with the
 red entry box across it. Writes wistrel.svg and wistrel-<size>.png beside this script, and the
 window's own 16 and 32 pixel images to ui/form1_icon.h."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Asks a window to close the way a desktop's close button does: WM_DELETE_WINDOW. */
 #include <X11/Xlib.h>
 #include <stdio.h>

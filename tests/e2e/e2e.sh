@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the built program in a real X server and works it as a user would, checking the list
 # file's bytes after each step.
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The whole to-do list worked with the keys and the mouse, checking the list file after each step.
 # Rows are at least 30 and at most 45 pixels tall, so y 10 lies in the first row and 48 in the
 # second; the list's client area starts one pixel inside the window at (192, 113).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two real copies of the program sharing one list: in one folder, and in two folders that unison
 # keeps in step. Items are added in turn and in quick alternation; every item must end up in the
 # list file exactly once, and nothing else beside it.

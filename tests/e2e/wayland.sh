@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built program under a headless Wayland compositor, with no X display at all, and
 # checks that Qt chose Wayland, that the window was made and drawn, and that the list file exists.
 set -euo pipefail

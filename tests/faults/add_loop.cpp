@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One copy of the program adding items as a user would, each change saved at once with the merge
 // against what this copy last loaded or saved: "add_loop FILE TAG COUNT". Exits 0 when done.
 #include "tasks/list_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One copy of the program's file work at full speed: reload, check, change, save, again, for
 // the given seconds. Exits 3 when a reload met a partial list.
 #include "whole_list.h"

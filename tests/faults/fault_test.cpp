@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "../tasks/temp_dir.h"
 #include "whole_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves two large lists in turn, for ever, with the real save, writing a dot after each save: the
 // kill test stops it with SIGKILL at random moments once the first dot has come.
 #include "whole_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reader and writer against a plain byte-by-byte reading of the same rules:
 // save(load(bytes)) is the canonical form of the bytes, and load(save(items)) gives the items back.
 // The merge of two copies' changes: an unchanged side gives the other side, and no item that a

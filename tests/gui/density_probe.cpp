@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the main window on an offscreen screen of the density given and prints where everything
 // went: "window X Y W H ratio R edit L T W font P list font P".
 #include "toolkit/application.h"

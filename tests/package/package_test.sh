@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs into a throw-away prefix and builds the Debian package from the given build folder, then
 # checks what a desktop needs: the files in their places, the validators, and that apt could
 # install the package with what it depends on.
@@ -22,6 +23,7 @@ expected=(
     share/icons/hicolor/48x48/apps/wistrel.png
     share/icons/hicolor/256x256/apps/wistrel.png
     share/icons/hicolor/scalable/apps/wistrel.svg
+    share/doc/wistrel/copyright
 )
 for file in "${expected[@]}"; do
     [ -f "$work/prefix/$file" ] || fail "cmake --install left out $file"
@@ -30,6 +32,8 @@ for size in 16 32 48 256; do
     file "$work/prefix/share/icons/hicolor/${size}x${size}/apps/wistrel.png" | grep -q "$size x $size" ||
         fail "the ${size} pixel icon has another size"
 done
+grep -q "^License: GPL-3.0-or-later" "$work/prefix/share/doc/wistrel/copyright" ||
+    fail "the copyright file names no licence"
 desktop-file-validate "$work/prefix/share/applications/wistrel.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$work/prefix/share/metainfo/app.wistrel.Wistrel.metainfo.xml" >/dev/null ||
     fail "AppStream metadata"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/exceptions.h"
 #include "tasks/list_file.h"
 #include "tasks/string_list.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/layout_rules.h"
 #include "toolkit/report_text.h"
 
