@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench_data.h"
 
+#include "tasks/list_file.h"
 #include "tasks/list_format.h"
 #include "tasks/string_list.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace {
 
@@ -52,6 +55,26 @@ void Join(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * tenMegabytes().size()));
 }
 BENCHMARK(Join);
+
+// A list file far larger than anyone keeps: 200 MB of short lines, read and split whole.
+void Load200MegabytesOfShortLines(benchmark::State& state) {
+    std::string block;
+    for (int i = 0; i < 100000; ++i)
+        block += "short item\r\n";
+    {
+        std::ofstream out("big.txt", std::ios::binary);
+        while (out.tellp() < (200 << 20))
+            out << block;
+    }
+    for (auto _ : state) {
+        StringList list;
+        list.Load(ListFile("big.txt").Read());
+        if (list.Count() < 17000000 || list.View(list.Count() - 1) != "short item")
+            state.SkipWithError("the list did not load whole");
+    }
+    std::remove("big.txt");
+}
+BENCHMARK(Load200MegabytesOfShortLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void MoveFirstToLast(benchmark::State& state) {
     StringList list;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* How soon a to-do list shows a change that another program made to its file: starts the list
- * program, waits until X maps its window and it has settled, then COUNT times appends a line to
+ * program, waits until X maps its window and it has settled, then COUNT times puts a line into
  * the file (written beside it and renamed over it, as a second copy or a sync service does) and
  * polls a rectangle of the window's pixels until it changes. Prints each time in milliseconds.
+ * The line goes first, so that it shows in the top rows however long the list is.
  * Usage: outside_change FILE LINE-END X Y W H COUNT PROGRAM [ARGS...]
  * LINE-END is "crlf" or "lf"; X Y W H is the rectangle in the window, clear of any caret. */
 #include <X11/Xlib.h>
@@ -33,11 +34,12 @@ static unsigned long checksum(Display* display, Window window, int x, int y, int
     return sum;
 }
 
-static void append(const char* file, const char* line, const char* end) {
+static void prepend(const char* file, const char* line, const char* end) {
     char temporary[4096];
     snprintf(temporary, sizeof temporary, "%s.outside", file);
     FILE* in = fopen(file, "rb");
     FILE* out = fopen(temporary, "wb");
+    fprintf(out, "%s%s", line, end);
     if (in) {
         char buffer[65536];
         size_t got;
@@ -45,7 +47,6 @@ static void append(const char* file, const char* line, const char* end) {
             fwrite(buffer, 1, got, out);
         fclose(in);
     }
-    fprintf(out, "%s%s", line, end);
     fclose(out);
     rename(temporary, file);
 }
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
         char line[64];
         snprintf(line, sizeof line, "outside change %d", i + 1);
         const double start = now_ms();
-        append(file, line, end);
+        prepend(file, line, end);
         double shown = -1;
         while (now_ms() - start < 15000) {
             if (checksum(display, window, x, y, w, h) != before) {

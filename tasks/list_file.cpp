@@ -34,13 +34,6 @@ mode_t processUmask() {
     return mask;
 }
 
-std::string directoryOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Follows a chain of symbolic links so that the save replaces the link's target and the link
 // itself stays. Returns the final path, or sets errno and returns an empty string.
 std::string resolveLinks(std::string path) {
@@ -53,7 +46,7 @@ std::string resolveLinks(std::string path) {
         if (length < 0)
             return {};
         target.resize(static_cast<size_t>(length));
-        path = target.front() == '/' ? target : directoryOf(path) + "/" + target;
+        path = target.front() == '/' ? target : ExtractFileDir(path) + "/" + target;
     }
     errno = ELOOP;
     return {};
@@ -174,7 +167,7 @@ std::optional<std::string> ListFile::ReadIfChanged(std::string_view known) const
 std::optional<std::string> ListFile::read(const std::string_view* known) const {
     FileSystem& fs = FileSystem::current();
     const std::string target = Target();
-    FolderLock lock(directoryOf(target.empty() ? m_name : target), FolderLock::Shared);
+    FolderLock lock(ExtractFileDir(target.empty() ? m_name : target), FolderLock::Shared);
     FileHandle handle(openForReading(m_name));
     if (!handle.valid())
         raiseOpen(errno);
@@ -188,10 +181,6 @@ std::optional<std::string> ListFile::read(const std::string_view* known) const {
     if (known)
         return readIfChanged(handle.get(), status, *known);
     return readAll(handle.get(), status);
-}
-
-void ListFile::Save(const std::vector<std::string>& items) const {
-    SaveText(JoinLines(items));
 }
 
 void ListFile::SaveText(const std::string& text) const {
@@ -210,7 +199,7 @@ void ListFile::RemoveStaleTemporaries() const {
     const std::string target = Target();
     if (target.empty())
         return;
-    const std::string folder = directoryOf(target);
+    const std::string folder = ExtractFileDir(target);
     FolderLock lock(folder, FolderLock::Exclusive);
     if (lock.held())
         TemporaryFile::RemoveStale(folder, ExtractFileName(target));
@@ -221,7 +210,7 @@ ListFile::Saved ListFile::save(const std::string_view* base, std::string text) c
     const std::string target = Target();
     if (target.empty())
         raiseCreate(errno);
-    const std::string folder = directoryOf(target);
+    const std::string folder = ExtractFileDir(target);
     FolderLock lock(folder, FolderLock::Exclusive);
     if (lock.held())
         TemporaryFile::RemoveStale(folder, ExtractFileName(target));
@@ -257,7 +246,7 @@ ListFile::Saved ListFile::save(const std::string_view* base, std::string text) c
 
 void ListFile::replace(const std::string& target, const std::string& text, int mode) const {
     FileSystem& fs = FileSystem::current();
-    const std::string folder = directoryOf(target);
+    const std::string folder = ExtractFileDir(target);
     TemporaryFile temporary(folder, ExtractFileName(target));
     if (!temporary.created()) {
         const int error = errno;

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // The list file named by a bare name, resolved against the current directory at each use. It is
 // only ever handled whole: one read of all of it, one write of all of it, under the folder's lock
@@ -26,10 +25,8 @@ public:
     // The same, unless the file holds exactly the known bytes: then nothing, and no buffer of the
     // file's size is made, so an unchanged list is checked cheaply.
     std::optional<std::string> ReadIfChanged(std::string_view known) const;
-    // Replaces the file with the items, each followed by CR LF, so that every reader meets either
-    // the old or the new list whole; raises EFCreateError or EWriteError and then leaves the old
-    // file as it was.
-    void Save(const std::vector<std::string>& items) const;
+    // Replaces the file with the text, so that every reader meets either the old or the new list
+    // whole; raises EFCreateError or EWriteError and then leaves the old file as it was.
     void SaveText(const std::string& text) const;
     // Saves a copy's list that was made from base (what the copy last loaded or saved). When the
     // file holds something else by now, another copy or a sync service changed it, and the three

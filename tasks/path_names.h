@@ -6,6 +6,9 @@
 // The file-name part of a path: everything after its last "/".
 std::string ExtractFileName(const std::string& path);
 
+// The folder part of a path: everything before its last "/", or "." for a bare name.
+std::string ExtractFileDir(const std::string& path);
+
 // The name resolved against the current directory, with no link resolution.
 std::string ExpandFileName(const std::string& name);
 

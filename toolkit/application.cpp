@@ -3,8 +3,7 @@
 
 #include "toolkit/error_report.h"
 #include "toolkit/form.h"
-#include "toolkit/modifier_repeat.h"
-#include "toolkit/report_text.h"
+#include "toolkit/qt/modifier_repeat.h"
 
 #include "tasks/exceptions.h"
 #include "tasks/path_names.h"

@@ -40,7 +40,7 @@ public:
         }
     }
 
-    // For tests: forgets a form that the test destroys itself.
+    // Forgets a form that is being destroyed.
     void RemoveForm(TForm* form);
 
 private:

@@ -2,7 +2,7 @@
 #include "toolkit/control.h"
 
 #include "toolkit/form.h"
-#include "toolkit/qt_convert.h"
+#include "toolkit/qt/qt_convert.h"
 
 #include "tasks/exceptions.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "toolkit/component.h"
+#include "toolkit/form.h"
 #include "toolkit/layout_rules.h"
 
 #include <string>

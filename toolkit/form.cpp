@@ -2,11 +2,10 @@
 #include "toolkit/form.h"
 
 #include "toolkit/application.h"
-#include "toolkit/component.h"
 #include "toolkit/control.h"
-#include "toolkit/form_window.h"
 #include "toolkit/layout_rules.h"
-#include "toolkit/qt_convert.h"
+#include "toolkit/qt/form_window.h"
+#include "toolkit/qt/qt_convert.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -15,6 +14,11 @@
 #include <QScreen>
 
 #include <algorithm>
+
+TComponent::TComponent(TForm* owner) : m_owner(owner) {
+    if (owner)
+        owner->InsertComponent(this);
+}
 
 TForm::TForm() : m_window(new FormWindow(this)) {}
 

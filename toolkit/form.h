@@ -7,9 +7,21 @@
 #include <vector>
 
 class QWidget;
-class TComponent;
 class TControl;
+class TForm;
 class FormWindow;
+
+// Anything a form owns and destroys with itself.
+class TComponent : public TObject {
+public:
+    explicit TComponent(TForm* owner);
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+    TForm* Owner() const { return m_owner; }
+
+private:
+    TForm* m_owner;
+};
 
 // A top-level window and the components it owns. Its stored layout is applied by the derived
 // form's constructor, which ends with Loaded(); the application then runs OnCreate.

@@ -2,18 +2,18 @@
 #include "toolkit/list_box.h"
 
 #include "toolkit/application.h"
-#include "toolkit/drag_object.h"
-#include "toolkit/item_model.h"
-#include "toolkit/list_view.h"
+#include "toolkit/qt/drag_object.h"
+#include "toolkit/qt/list_box_model.h"
+#include "toolkit/qt/list_box_view.h"
 
 #include <QScrollBar>
 
 #include <ctime>
 
 TListBox::TListBox(TForm* owner)
-    : TControl(owner, new ListView(this)), Items(new TListBoxStrings(this)), m_items(Items) {
-    m_view = static_cast<ListView*>(Widget());
-    m_model = new ItemModel(m_view);
+    : TControl(owner, new ListBoxView(this)), Items(new TListBoxStrings(this)), m_items(Items) {
+    m_view = static_cast<ListBoxView*>(Widget());
+    m_model = new ListBoxModel(m_view);
     m_view->setModel(m_model);
 }
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-class ItemModel;
-class ListView;
+class ListBoxModel;
+class ListBoxView;
 class QPoint;
 
 // A single-selection list of byte-string items that the user selects with the mouse and the keys
@@ -39,15 +39,14 @@ public:
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
 
-    // The system's millisecond tick as type-to-select reads it; tests put their own clock here.
-    void SetTickSource(std::function<std::uint32_t()> tick) { m_tick = std::move(tick); }
+    // The system's millisecond tick as type-to-select reads it.
     std::uint32_t Tick() const;
 
     bool DragOver(TObject* source, TPoint point, TDragState state) override;
     void DragDrop(TObject* source, TPoint point) override;
 
-    ItemModel* Model() const { return m_model; }
-    ListView* View() const { return m_view; }
+    ListBoxModel* Model() const { return m_model; }
+    ListBoxView* View() const { return m_view; }
     void Click();
     void DblClick();
     void KeyDown(WORD& key, TShiftState shift);
@@ -59,9 +58,10 @@ protected:
     void Ctl3DChanged(bool sunken) override;
 
 private:
+    friend class ToolkitTesting;
     std::unique_ptr<TListBoxStrings> m_items;
-    ListView* m_view;
-    ItemModel* m_model;
+    ListBoxView* m_view;
+    ListBoxModel* m_model;
     std::function<std::uint32_t()> m_tick;
     int m_storedItemHeight = 0;
 };

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/list_box_strings.h"
 
-#include "toolkit/file_watch.h"
-#include "toolkit/item_model.h"
 #include "toolkit/list_box.h"
-#include "toolkit/list_view.h"
+#include "toolkit/qt/file_watch.h"
+#include "toolkit/qt/list_box_model.h"
+#include "toolkit/qt/list_box_view.h"
 
 #include "tasks/exceptions.h"
 #include "tasks/list_file.h"
@@ -15,11 +15,11 @@ namespace {
 // Holds the list's drawing from the start of an operation to its end, whatever happens between.
 class RedrawSuspended {
 public:
-    explicit RedrawSuspended(ListView* view) : m_view(view) { m_view->SuspendRedraw(); }
+    explicit RedrawSuspended(ListBoxView* view) : m_view(view) { m_view->SuspendRedraw(); }
     ~RedrawSuspended() { m_view->ResumeRedraw(); }
 
 private:
-    ListView* m_view;
+    ListBoxView* m_view;
 };
 
 } // namespace
@@ -61,7 +61,7 @@ std::vector<std::string> TListBoxStrings::ToVector() const {
 }
 
 void TListBoxStrings::SaveToFile(const std::string& fileName) {
-    ItemModel* model = m_listBox->Model();
+    ListBoxModel* model = m_listBox->Model();
     const StringList& strings = model->Strings();
     const ListFile file(fileName);
     if (!strings.HasBase()) {
@@ -102,7 +102,7 @@ void TListBoxStrings::load(std::optional<std::string> bytes) {
     // The selection and the scroll position go even where the items stay, and before a refused
     // line is reported.
     struct Reset {
-        ListView* view;
+        ListBoxView* view;
         ~Reset() { view->ResetSelectionAndScroll(); }
     } reset{m_listBox->View()};
     if (bytes)
@@ -117,9 +117,7 @@ void TListBoxStrings::follow(const std::string& fileName) {
     const std::string target = file.Target();
     if (target.empty())
         return;
-    const auto slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    m_watch = std::make_unique<FileWatch>(folder, ExtractFileName(target),
+    m_watch = std::make_unique<FileWatch>(ExtractFileDir(target), ExtractFileName(target),
                                           [this, fileName] { reloadIfChanged(fileName); });
     m_watchedName = fileName;
 }

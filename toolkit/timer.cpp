@@ -7,9 +7,7 @@
 
 #include <QTimer>
 
-namespace {
-bool g_exhausted = false;
-}
+bool TTimer::s_exhausted = false;
 
 TTimer::TTimer(TForm* owner) : TComponent(owner), m_timer(std::make_unique<QTimer>()) {
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -41,15 +39,11 @@ void TTimer::Tick() {
     CallHandler(m_onTimer, this);
 }
 
-void TTimer::SetExhaustedForTesting(bool exhausted) {
-    g_exhausted = exhausted;
-}
-
 void TTimer::Update() {
     m_timer->stop();
     if (m_interval <= 0 || !m_enabled || !m_onTimer)
         return;
-    if (g_exhausted)
+    if (TTimer::s_exhausted)
         throw EOutOfResources("Not enough timers available");
     m_timer->start(m_interval);
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "toolkit/component.h"
+#include "toolkit/form.h"
 
 #include <memory>
 
@@ -22,10 +22,9 @@ public:
     // Delivers one tick now, as the system would when the interval is up.
     void Tick();
 
-    // For tests: make arming fail as on a system with no timer left.
-    static void SetExhaustedForTesting(bool exhausted);
-
 private:
+    friend class ToolkitTesting;
+    static bool s_exhausted;
     void Update();
 
     std::unique_ptr<QTimer> m_timer;

@@ -5,6 +5,7 @@
 
 #include "tasks/exceptions.h"
 #include "tasks/list_file.h"
+#include "tasks/list_format.h"
 
 #include <chrono>
 #include <cstdio>
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     while (std::chrono::steady_clock::now() < end) {
         if (!IsWholeList(file.Read()))
             return 3;
-        file.Save(MakeWholeList(1 + static_cast<int>(random() % 3000), tag));
+        file.SaveText(JoinLines(MakeWholeList(1 + static_cast<int>(random() % 3000), tag)));
         ++saves;
     }
     std::printf("%ld\n", saves);

@@ -127,10 +127,10 @@ TEST(FullDiskTest, ASaveOntoAFullDiskKeepsTheOldFile) {
     if (::mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs root): " << strerror(errno);
     const std::string name = "small/" + Name;
-    ListFile(name).Save({"old"});
+    ListFile(name).SaveText(JoinLines({"old"}));
     std::string message;
     try {
-        ListFile(name).Save(MakeWholeList(5000, "big"));
+        ListFile(name).SaveText(JoinLines(MakeWholeList(5000, "big")));
     } catch (const Exception& e) {
         message = e.Message();
     }

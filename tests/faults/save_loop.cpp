@@ -4,6 +4,7 @@
 #include "whole_list.h"
 
 #include "tasks/list_file.h"
+#include "tasks/list_format.h"
 
 #include <unistd.h>
 
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     const auto a = MakeWholeList(30000, "A");
     const auto b = MakeWholeList(20000, "B");
     for (unsigned i = 0;; ++i) {
-        file.Save(i % 2 ? a : b);
+        file.SaveText(JoinLines(i % 2 ? a : b));
         if (::write(1, ".", 1) != 1)
             return 3;
     }

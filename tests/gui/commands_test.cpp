@@ -14,7 +14,7 @@ public:
 
     void startWith(const std::string& bytes) {
         start(bytes);
-        Form1->ListBox1->SetTickSource([this] { return now; });
+        ToolkitTesting::SetTickSource(*Form1->ListBox1, [this] { return now; });
     }
     void expectState(bool entryShown, Focus f) {
         settle();
@@ -352,7 +352,7 @@ TEST_F(CommandsTest, AFailedSaveInDeleteAndDoubleClickStopsThere) {
 
 TEST_F(CommandsTest, AListThatCanTakeNoMoreRefusesTheItem) {
     startWith("");
-    Form1->ListBox1->Model()->SetCapacity(0);
+    ToolkitTesting::SetCapacity(*Form1->ListBox1, 0);
     Reports reports;
     QTest::keyClicks(edit(), "one too many");
     key(Qt::Key_Return);

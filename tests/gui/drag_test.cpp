@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui_fixture.h"
 
-#include "toolkit/drag_object.h"
+#include "toolkit/qt/drag_object.h"
 #include "toolkit/timer.h"
 
 #include <QCursor>

@@ -6,8 +6,9 @@
 
 #include "tasks/path_names.h"
 #include "toolkit/application.h"
-#include "toolkit/item_model.h"
-#include "toolkit/list_view.h"
+#include "toolkit/qt/list_box_model.h"
+#include "toolkit/qt/list_box_view.h"
+#include "toolkit/testing.h"
 #include "ui/unit1.h"
 
 #include <QApplication>
@@ -62,7 +63,7 @@ public:
     Items items() const { return Form1->ListBox1->Items->ToVector(); }
     std::string fileBytes() const { return TempDir::read(listFile); }
     QWindow* window() const { return Form1->Window()->windowHandle(); }
-    ListView* view() const { return Form1->ListBox1->View(); }
+    ListBoxView* view() const { return Form1->ListBox1->View(); }
     QLineEdit* edit() const { return static_cast<QLineEdit*>(Form1->Edit1->Widget()); }
 
     // A point in the middle of a row, in the window's coordinates.

@@ -93,10 +93,10 @@ TEST_F(StartupTest, AReloadDrawsTheListOnce) {
     // Paints counted after each step once everything pending has been drawn.
     auto paintsAfter = [&](const std::function<void()>& step) {
         QTest::qWait(100);
-        const int before = view()->PaintCount();
+        const int before = ToolkitTesting::PaintCount(*Form1->ListBox1);
         step();
         QTest::qWait(100);
-        return view()->PaintCount() - before;
+        return ToolkitTesting::PaintCount(*Form1->ListBox1) - before;
     };
     EXPECT_EQ(paintsAfter([&] {
                   TempDir::write(listFile, "c\r\nd\r\ne\r\n");
@@ -135,7 +135,7 @@ TEST(FatalTest, ATimerThatCannotBeArmedEndsTheProgramWithCodeOne) {
     TempDir dir;
     EXPECT_EXIT(
         {
-            TTimer::SetExhaustedForTesting(true);
+            ToolkitTesting::SetTimersExhausted(true);
             Reports reports;
             reports.onOpen = [](QMessageBox* box, int) {
                 fprintf(stderr, "[%s] %s", box->windowTitle().toUtf8().constData(),
@@ -152,7 +152,7 @@ TEST(FatalTest, ATimerThatCannotBeArmedEndsTheProgramWithCodeOne) {
 
 TEST_F(StartupTest, LinesBeyondWhatTheListTakesAreRefusedAndTheRestStays) {
     start("");
-    Form1->ListBox1->Model()->SetCapacity(2);
+    ToolkitTesting::SetCapacity(*Form1->ListBox1, 2);
     TempDir::write(listFile, "a\nb\nc\n");
     Reports reports;
     Form1->Timer1->Tick();
@@ -179,15 +179,15 @@ TEST_F(StartupTest, AMoveRedrawsOnceAlsoWhenItFails) {
     start("A\r\nB\r\nC\r\n");
     QApplication::processEvents();
     TListBoxStrings* strings = Form1->ListBox1->Items;
-    int paints = view()->PaintCount();
+    int paints = ToolkitTesting::PaintCount(*Form1->ListBox1);
     strings->Move(0, 2);
     QApplication::processEvents();
     EXPECT_EQ(items(), (Items{"B", "C", "A"}));
-    EXPECT_EQ(view()->PaintCount(), paints + 1);
-    paints = view()->PaintCount();
+    EXPECT_EQ(ToolkitTesting::PaintCount(*Form1->ListBox1), paints + 1);
+    paints = ToolkitTesting::PaintCount(*Form1->ListBox1);
     EXPECT_THROW(strings->Move(-1, 1), EStringListError);
     EXPECT_TRUE(view()->viewport()->updatesEnabled());
     QApplication::processEvents();
-    EXPECT_EQ(view()->PaintCount(), paints + 1);
+    EXPECT_EQ(ToolkitTesting::PaintCount(*Form1->ListBox1), paints + 1);
     EXPECT_EQ(fileBytes(), "A\r\nB\r\nC\r\n"); // the operations never touch the file
 }

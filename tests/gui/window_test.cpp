@@ -148,10 +148,10 @@ TEST_F(WindowTest, WithAHundredThousandItemsAFrameReadsOnlyTheVisibleRows) {
     QApplication::processEvents();
     const int visible = Form1->ClientHeight() / Form1->ListBox1->ItemHeight() + 1;
     for (int row : {50000, 50001, 99999, 0}) {
-        const int before = Form1->ListBox1->Model()->DataCalls();
+        const int before = ToolkitTesting::DataCalls(*Form1->ListBox1);
         Form1->ListBox1->SetItemIndex(row);
         view()->repaint();
-        const int read = Form1->ListBox1->Model()->DataCalls() - before;
+        const int read = ToolkitTesting::DataCalls(*Form1->ListBox1) - before;
         EXPECT_GT(read, 0);
         EXPECT_LE(read, 3 * visible) << "row " << row;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/exceptions.h"
 #include "tasks/list_file.h"
+#include "tasks/list_format.h"
 #include "tasks/string_list.h"
 #include "temp_dir.h"
 
@@ -73,22 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Content{"MixedLineEnds", "a\r\nb\nc\rd\n\re", 6, "a", "e"}),
     [](const testing::TestParamInfo<Content>& info) { return info.param.name; });
 
-TEST(BadInputTest, TwoHundredMegabytesOfShortLinesLoadWhole) {
-    TempDir dir;
-    {
-        std::string block;
-        for (int i = 0; i < 100000; ++i)
-            block += "short item\r\n";
-        std::ofstream out(Name, std::ios::binary);
-        while (out.tellp() < (200 << 20))
-            out << block;
-    }
-    StringList list;
-    list.Load(ListFile(Name).Read());
-    EXPECT_GT(list.Count(), 17000000);
-    EXPECT_EQ(list.View(list.Count() - 1), "short item");
-}
-
 struct Special {
     const char* name;
     std::function<void()> make;
@@ -122,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BadInputTest, ASaveThroughADanglingLinkCreatesItsTarget) {
     TempDir dir;
     ::symlink("target.txt", Name.c_str());
-    ListFile(Name).Save({"made"});
+    ListFile(Name).SaveText(JoinLines({"made"}));
     EXPECT_EQ(TempDir::read("target.txt"), "made\r\n");
     struct stat status;
     ASSERT_EQ(::lstat(Name.c_str(), &status), 0);

@@ -2,6 +2,7 @@
 #include "tasks/exceptions.h"
 #include "tasks/file_system.h"
 #include "tasks/list_file.h"
+#include "tasks/list_format.h"
 #include "tasks/path_names.h"
 #include "temp_dir.h"
 
@@ -51,10 +52,10 @@ protected:
 };
 
 TEST_F(ListFileTest, SavesEachItemWithCrLfAndReadsTheBytesBack) {
-    file.Save({"a", "b"});
+    file.SaveText(JoinLines({"a", "b"}));
     EXPECT_EQ(TempDir::read(Name), "a\r\nb\r\n");
     EXPECT_EQ(file.Read(), "a\r\nb\r\n");
-    file.Save({});
+    file.SaveText(JoinLines({}));
     EXPECT_EQ(TempDir::read(Name), "");
     EXPECT_EQ(dir.entries(), 1u);
 }
@@ -65,7 +66,7 @@ TEST_F(ListFileTest, OpenFailuresNameTheFullPathAndTheSystemsText) {
     ::mkdir(Name.c_str(), 0755);
     EXPECT_EQ(failureOf<EFOpenError>([&] { file.Read(); }),
               "Cannot open file \"" + full() + "\". Is a directory");
-    EXPECT_EQ(failureOf<EFCreateError>([&] { file.Save({"x"}); }),
+    EXPECT_EQ(failureOf<EFCreateError>([&] { file.SaveText(JoinLines({"x"})); }),
               "Cannot create file \"" + full() + "\". Is a directory");
 }
 
@@ -79,7 +80,7 @@ TEST_F(ListFileTest, AFifoInThePlaceIsRefusedAtOnce) {
 TEST_F(ListFileTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
     TempDir::write("target.txt", "old\r\n");
     ASSERT_EQ(::symlink("target.txt", Name.c_str()), 0);
-    file.Save({"new"});
+    file.SaveText(JoinLines({"new"}));
     struct stat status;
     ASSERT_EQ(::lstat(Name.c_str(), &status), 0);
     EXPECT_TRUE(S_ISLNK(status.st_mode));
@@ -89,14 +90,14 @@ TEST_F(ListFileTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
     ASSERT_EQ(::symlink(Name.c_str(), Name.c_str()), 0);
     EXPECT_EQ(failureOf<EFOpenError>([&] { file.Read(); }),
               "Cannot open file \"" + full() + "\". Too many levels of symbolic links");
-    EXPECT_EQ(failureOf<EFCreateError>([&] { file.Save({}); }),
+    EXPECT_EQ(failureOf<EFCreateError>([&] { file.SaveText(JoinLines({})); }),
               "Cannot create file \"" + full() + "\". Too many levels of symbolic links");
 }
 
 TEST_F(ListFileTest, TheFileKeepsItsPermissionBits) {
     TempDir::write(Name, "x\r\n");
     ::chmod(Name.c_str(), 0640);
-    file.Save({"y"});
+    file.SaveText(JoinLines({"y"}));
     struct stat status;
     ASSERT_EQ(::stat(Name.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
@@ -108,7 +109,7 @@ TEST_F(ListFileTest, AReadOnlyFileFailsTheSaveAndStaysAsItWas) {
     ::chmod(Name.c_str(), 0444);
     const std::string expected = "Cannot create file \"" + full() + "\". Permission denied";
     EXPECT_TRUE(asNobody([&] {
-        return failureOf<EFCreateError>([&] { file.Save({"lost"}); }) == expected &&
+        return failureOf<EFCreateError>([&] { file.SaveText(JoinLines({"lost"})); }) == expected &&
                file.Read() == "kept\r\n";
     }));
     EXPECT_EQ(dir.entries(), 1u);
@@ -119,7 +120,7 @@ TEST_F(ListFileTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace) {
     ::chmod(Name.c_str(), 0666);
     ::chmod(dir.path().c_str(), 0555);
     EXPECT_TRUE(asNobody([&] {
-        file.Save({"new"});
+        file.SaveText(JoinLines({"new"}));
         return true;
     }));
     EXPECT_EQ(TempDir::read(Name), "new\r\n");
@@ -129,8 +130,9 @@ TEST_F(ListFileTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace) {
     ::unlink(Name.c_str());
     ::chmod(dir.path().c_str(), 0555);
     const std::string expected = "Cannot create file \"" + full() + "\". Permission denied";
-    EXPECT_TRUE(
-        asNobody([&] { return failureOf<EFCreateError>([&] { file.Save({"x"}); }) == expected; }));
+    EXPECT_TRUE(asNobody([&] {
+        return failureOf<EFCreateError>([&] { file.SaveText(JoinLines({"x"})); }) == expected;
+    }));
 }
 
 TEST_F(ListFileTest, AMergedSaveKeepsWhatTheFileGainedSinceItsBase) {
@@ -185,7 +187,7 @@ TEST_F(ListFileTest, LeftoversOfKilledSavesAreRemovedOnceNoLiveSaveCanOwnThem) {
     // Every save clears them too.
     ::unlink(other.c_str());
     TempDir::write(dead, "partial");
-    file.Save({"y"});
+    file.SaveText(JoinLines({"y"}));
     EXPECT_EQ(dir.entries(), 1u);
 }
 
@@ -263,7 +265,7 @@ TEST_P(SaveFaultTest, LeavesTheOldFileWholeAndNoTemporaryFile) {
     FileSystem::install(&failing);
     std::string message;
     try {
-        file.Save({"new", "longer list"});
+        file.SaveText(JoinLines({"new", "longer list"}));
     } catch (const Exception& e) {
         message = e.Message();
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/file_watch.h"
+#include "toolkit/qt/file_watch.h"
 
 #include <QSocketNotifier>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/qt_convert.h"
+#include "toolkit/qt/qt_convert.h"
 
 #include <QApplication>
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "toolkit/type_select.h"
+#include "toolkit/qt/type_select.h"
 
 #include <QListView>
 
@@ -10,9 +10,9 @@ class TListBox;
 // The Qt view behind a TListBox. It keeps the list box's own behaviour where Qt's differs: a
 // press selects and reports a click at once, keys go to the handler before the list moves, typed
 // characters select by prefix, and nothing scrolls sideways.
-class ListView : public QListView {
+class ListBoxView : public QListView {
 public:
-    explicit ListView(TListBox* owner);
+    explicit ListBoxView(TListBox* owner);
 
     void SuspendRedraw();
     void ResumeRedraw();
@@ -23,7 +23,6 @@ public:
     void FontChanged();
     // The list's own handling of a click at a point of its client area.
     void ClickAt(const QPoint& point);
-    int PaintCount() const { return m_paints; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -35,6 +34,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend class ToolkitTesting;
     TListBox* m_owner;
     TypeSelect m_typeSelect;
     int m_rowHeight = 0;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/modifier_repeat.h"
+#include "toolkit/qt/modifier_repeat.h"
 
 #include <QApplication>
 #include <QKeyEvent>

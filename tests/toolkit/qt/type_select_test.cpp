@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/type_select.h"
+#include "toolkit/qt/type_select.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/list_view.h"
+#include "toolkit/qt/list_box_view.h"
 
-#include "toolkit/item_model.h"
 #include "toolkit/list_box.h"
-#include "toolkit/qt_convert.h"
+#include "toolkit/qt/list_box_model.h"
+#include "toolkit/qt/qt_convert.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -52,7 +52,7 @@ TMouseButton buttonOf(Qt::MouseButton button) {
 
 } // namespace
 
-ListView::ListView(TListBox* owner) : m_owner(owner) {
+ListBoxView::ListBoxView(TListBox* owner) : m_owner(owner) {
     setItemDelegate(new RowDelegate(this, &m_rowHeight));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -69,12 +69,12 @@ ListView::ListView(TListBox* owner) : m_owner(owner) {
     setAutoScroll(false);
 }
 
-void ListView::SuspendRedraw() {
+void ListBoxView::SuspendRedraw() {
     if (m_suspended++ == 0)
         viewport()->setUpdatesEnabled(false);
 }
 
-void ListView::ResumeRedraw() {
+void ListBoxView::ResumeRedraw() {
     if (--m_suspended == 0) {
         viewport()->setUpdatesEnabled(true);
         // Lays the rows out now rather than from a timer that would draw them all a second time.
@@ -83,17 +83,17 @@ void ListView::ResumeRedraw() {
     }
 }
 
-void ListView::ResetSelectionAndScroll() {
+void ListBoxView::ResetSelectionAndScroll() {
     selectionModel()->clear();
     verticalScrollBar()->setValue(0);
 }
 
-int ListView::SelectedRow() const {
+int ListBoxView::SelectedRow() const {
     const QModelIndex current = selectionModel()->currentIndex();
     return current.isValid() && selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
-void ListView::SelectRow(int row, bool scroll) {
+void ListBoxView::SelectRow(int row, bool scroll) {
     if (row < 0 || row >= model()->rowCount()) {
         selectionModel()->clearSelection();
         return;
@@ -104,12 +104,12 @@ void ListView::SelectRow(int row, bool scroll) {
         scrollTo(index);
 }
 
-void ListView::FontChanged() {
+void ListBoxView::FontChanged() {
     m_rowHeight = QFontMetrics(font()).height();
     doItemsLayout();
 }
 
-void ListView::ClickAt(const QPoint& point) {
+void ListBoxView::ClickAt(const QPoint& point) {
     const QModelIndex index = indexAt(point);
     if (!viewport()->rect().contains(point) || !index.isValid())
         return;
@@ -119,7 +119,7 @@ void ListView::ClickAt(const QPoint& point) {
     m_owner->Click();
 }
 
-void ListView::keyPressEvent(QKeyEvent* event) {
+void ListBoxView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (IsFocusKey(*event))
         return;
@@ -146,7 +146,7 @@ void ListView::keyPressEvent(QKeyEvent* event) {
     // Delete makes no character, though X reports one (DEL) for it.
     if (text.isEmpty() || event->key() == Qt::Key_Delete)
         return;
-    const ItemModel* items = m_owner->Model();
+    const ListBoxModel* items = m_owner->Model();
     const int row =
         m_typeSelect.Type(text.back(), m_owner->Tick(), items->rowCount(),
                           [items](int r) { return FromBytes(items->Strings().View(r)); });
@@ -156,7 +156,7 @@ void ListView::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void ListView::mousePressEvent(QMouseEvent* event) {
+void ListBoxView::mousePressEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     const TMouseButton button = buttonOf(event->button());
     if (button == TMouseButton::mbLeft) {
@@ -169,15 +169,15 @@ void ListView::mousePressEvent(QMouseEvent* event) {
         m_owner->BeginAutoDrag(event->globalPosition().toPoint());
 }
 
-void ListView::mouseMoveEvent(QMouseEvent* event) {
+void ListBoxView::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void ListView::mouseReleaseEvent(QMouseEvent* event) {
+void ListBoxView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
+void ListBoxView::mouseDoubleClickEvent(QMouseEvent* event) {
     const QPoint point = event->position().toPoint();
     const TMouseButton button = buttonOf(event->button());
     m_owner->MouseDown(button, ShiftState(event->modifiers(), event->buttons()) | ssDouble,
@@ -186,13 +186,13 @@ void ListView::mouseDoubleClickEvent(QMouseEvent* event) {
         m_owner->DblClick();
 }
 
-void ListView::focusInEvent(QFocusEvent* event) {
+void ListBoxView::focusInEvent(QFocusEvent* event) {
     // Qt would make the first row current on focus; the list box keeps whatever it had.
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
 }
 
-void ListView::paintEvent(QPaintEvent* event) {
+void ListBoxView::paintEvent(QPaintEvent* event) {
     ++m_paints;
     QListView::paintEvent(event);
 }

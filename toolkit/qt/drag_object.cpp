@@ -1,19 +1,111 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/drag_object.h"
+#include "toolkit/qt/drag_object.h"
 
 #include "toolkit/application.h"
 #include "toolkit/control.h"
-#include "toolkit/drag_cursors.h"
 #include "toolkit/form.h"
 #include "toolkit/list_box.h"
-#include "toolkit/list_view.h"
+#include "toolkit/qt/list_box_view.h"
 
 #include <QApplication>
+#include <QBitmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdlib>
+
+namespace {
+
+// 32 x 32, black and white on a transparent background.
+const char* const DragCursorImage[] = {"32 32 3 1",
+                                       "  c None",
+                                       "k c #000000",
+                                       "w c #FFFFFF",
+                                       "k                               ",
+                                       "kk                              ",
+                                       "kwk                             ",
+                                       "kwwk                            ",
+                                       "kwwwk                           ",
+                                       "kwwwwk                          ",
+                                       "kwwwwwk                         ",
+                                       "kwwwwwwk                        ",
+                                       "kwwwwwwwk                       ",
+                                       "kwwwwwwwwk                      ",
+                                       "kwwwwwwwwwk                     ",
+                                       "kwwwwwwkkkkk                    ",
+                                       "kwwwkwk                         ",
+                                       "kwwk kwk                        ",
+                                       "kwk  kwk                        ",
+                                       "kk    kwk                       ",
+                                       "k     kwk                       ",
+                                       "       kwk                      ",
+                                       "       kkk                      ",
+                                       "                                ",
+                                       "            kkkkkkkkkkkkkk      ",
+                                       "            kwwwwwwwwwwwwk      ",
+                                       "            kwwwwwwwwwwwwk      ",
+                                       "            kwwwwwwwwwwwwk      ",
+                                       "            kwwwwwwwwwwwwk      ",
+                                       "            kwwwwwwwwwwwwk      ",
+                                       "            kwwwwwwwwwwwwk      ",
+                                       "            kwwwwwwwwwwwwk      ",
+                                       "            kkkkkkkkkkkkkk      ",
+                                       "                                ",
+                                       "                                ",
+                                       "                                "};
+
+const char* const NoDropCursorImage[] = {"32 32 3 1",
+                                         "  c None",
+                                         "k c #000000",
+                                         "w c #FFFFFF",
+                                         "                                ",
+                                         "               w                ",
+                                         "          wwwwwkwwwww           ",
+                                         "        wwkkkkkkkkkkkww         ",
+                                         "       wwkkkkkkkkkkkkkww        ",
+                                         "      wkkkkkkkkkkkkkkkkkw       ",
+                                         "     wkkkkkkkkkkkkkkkkkkkw      ",
+                                         "    wkkkkkkwwwwwwwwwkkkkkkw     ",
+                                         "   wwkkkkkww      wkkkkkkkww    ",
+                                         "   wkkkkkw       wkkkkkkkkkw    ",
+                                         "  wkkkkkw       wkkkkkkkkkkkw   ",
+                                         "  wkkkkww      wkkkkkkkwkkkkw   ",
+                                         "  wkkkkw      wkkkkkkkwwkkkkw   ",
+                                         "  wkkkkw     wkkkkkkkw wkkkkw   ",
+                                         "  wkkkkw    wkkkkkkkw  wkkkkw   ",
+                                         " wkkkkkw   wkkkkkkkw   wkkkkkw  ",
+                                         "  wkkkkw  wkkkkkkkw    wkkkkw   ",
+                                         "  wkkkkw wkkkkkkkw     wkkkkw   ",
+                                         "  wkkkkwwkkkkkkkw      wkkkkw   ",
+                                         "  wkkkkwkkkkkkkw      wwkkkkw   ",
+                                         "  wkkkkkkkkkkkw       wkkkkkw   ",
+                                         "   wkkkkkkkkkw       wkkkkkw    ",
+                                         "   wwkkkkkkkw      wwkkkkkww    ",
+                                         "    wkkkkkkwwwwwwwwwkkkkkkw     ",
+                                         "     wkkkkkkkkkkkkkkkkkkkw      ",
+                                         "      wkkkkkkkkkkkkkkkkkw       ",
+                                         "       wwkkkkkkkkkkkkkww        ",
+                                         "        wwkkkkkkkkkkkww         ",
+                                         "          wwwwwkwwwww           ",
+                                         "               w                ",
+                                         "                                ",
+                                         "                                "};
+
+// The two cursors a drag shows: crDrag while the target under the pointer accepts the drop,
+// crNoDrop while it refuses or there is none.
+QCursor dragCursor() {
+    static const QCursor cursor(QPixmap(DragCursorImage), 0, 0);
+    return cursor;
+}
+
+QCursor noDropCursor() {
+    static const QCursor cursor(QPixmap(NoDropCursorImage), 2, 2);
+    return cursor;
+}
+
+} // namespace
 
 DragObject::DragObject() {
     m_blockedRelease.setInterval(15);
@@ -120,7 +212,7 @@ void DragObject::Move(QPoint screen) {
     const bool accept = m_target && Ask(m_target, screen, TDragState::dsDragMove);
     if (m_phase != Phase::Active)
         return; // a handler's report may have ended the drag meanwhile
-    const QCursor cursor = accept ? DragCursors::Drag() : DragCursors::NoDrop();
+    const QCursor cursor = accept ? dragCursor() : noDropCursor();
     if (!m_cursorSet)
         QGuiApplication::setOverrideCursor(cursor);
     else

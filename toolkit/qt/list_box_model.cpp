@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/item_model.h"
+#include "toolkit/qt/list_box_model.h"
 
-#include "toolkit/qt_convert.h"
+#include "toolkit/qt/qt_convert.h"
 
 #include "tasks/exceptions.h"
 
-int ItemModel::rowCount(const QModelIndex& parent) const {
+int ListBoxModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_strings.Count();
 }
 
-QVariant ItemModel::data(const QModelIndex& index, int role) const {
+QVariant ListBoxModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_strings.Count())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) {
@@ -19,7 +19,7 @@ QVariant ItemModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-void ItemModel::InsertItem(int32_t index, std::string_view item) {
+void ListBoxModel::InsertItem(int32_t index, std::string_view item) {
     m_strings.CheckRoom(item);
     const int32_t row = index < 0 || index > m_strings.Count() ? m_strings.Count() : index;
     beginInsertRows({}, row, row);
@@ -35,7 +35,7 @@ void ItemModel::InsertItem(int32_t index, std::string_view item) {
     endInsertRows();
 }
 
-void ItemModel::DeleteItem(int32_t index) {
+void ListBoxModel::DeleteItem(int32_t index) {
     if (index < 0 || index >= m_strings.Count())
         return;
     beginRemoveRows({}, index, index);
@@ -43,7 +43,7 @@ void ItemModel::DeleteItem(int32_t index) {
     endRemoveRows();
 }
 
-void ItemModel::MoveItem(int32_t from, int32_t to) {
+void ListBoxModel::MoveItem(int32_t from, int32_t to) {
     if (from == to)
         return;
     m_strings.Get(from);
@@ -56,7 +56,7 @@ void ItemModel::MoveItem(int32_t from, int32_t to) {
         endMoveRows();
 }
 
-void ItemModel::Load(std::string bytes) {
+void ListBoxModel::Load(std::string bytes) {
     if (m_strings.LoadedFrom(bytes))
         return;
     beginResetModel();

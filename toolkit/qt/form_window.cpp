@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "toolkit/form_window.h"
+#include "toolkit/qt/form_window.h"
 
 #include "toolkit/application.h"
 #include "toolkit/form.h"

@@ -6,7 +6,7 @@
 #include <QAbstractListModel>
 
 // The list box's rows: byte strings, turned into text only for the rows being drawn or read out.
-class ItemModel : public QAbstractListModel {
+class ListBoxModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
@@ -22,11 +22,9 @@ public:
     void Load(std::string bytes);
     // The rows were just saved as this text; it becomes their block of bytes.
     void Adopt(std::string text) { m_strings.Adopt(std::move(text)); }
-    void SetCapacity(int32_t capacity) { m_strings = StringList(capacity); }
-    // How many rows have been read out for drawing or otherwise.
-    int DataCalls() const { return m_dataCalls; }
 
 private:
+    friend class ToolkitTesting;
     StringList m_strings;
     mutable int m_dataCalls = 0;
 };

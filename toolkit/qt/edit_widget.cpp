@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolkit/qt/edit_widget.h"
+
+#include "toolkit/edit.h"
+#include "toolkit/qt/qt_convert.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpression>
+
+namespace {
+// The sunken edge's width on each side: an outer and an inner line.
+constexpr int EdgeWidth = 2;
+} // namespace
+
+EditWidget::EditWidget(TEdit* owner) : m_owner(owner) {
+    // An entry box takes no dropped text; the list's drag never ends here either.
+    setAcceptDrops(false);
+    setFrame(false);
+    // It fills all of itself, so the list beneath is not drawn again at each blink of the caret.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void EditWidget::SetSunken(bool sunken) {
+    m_sunken = sunken;
+    const int edge = sunken ? EdgeWidth : 0;
+    setTextMargins(edge, edge, edge, edge);
+    update();
+}
+
+void EditWidget::keyPressEvent(QKeyEvent* event) {
+    if (IsFocusKey(*event)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    WORD key = VirtualKey(*event);
+    m_owner->KeyDown(key, ShiftState(event->modifiers()));
+    // Keys with Alt are the system's: the handler sees them, the text does not change.
+    if (event->modifiers() & Qt::AltModifier) {
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        pasteLine(QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void EditWidget::mouseReleaseEvent(QMouseEvent* event) {
+    // X's middle-button paste of the selection goes through the same one-line rule.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        pasteLine(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void EditWidget::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            action->disconnect();
+            connect(action, &QAction::triggered, this,
+                    [this] { pasteLine(QClipboard::Clipboard); });
+        }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void EditWidget::pasteLine(QClipboard::Mode mode) {
+    QString text = QGuiApplication::clipboard()->text(mode);
+    const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n\\x{0}]")));
+    if (end >= 0)
+        text.truncate(end);
+    if (!text.isEmpty() || hasSelectedText())
+        insert(text);
+}
+
+void EditWidget::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    if (!m_sunken)
+        return;
+    // The system's 3D colours, not the box's own: the edge looks the same on every colour.
+    const QPalette& system = QApplication::palette();
+    QPainter painter(this);
+    const QRect r = rect();
+    auto bevel = [&](QRect box, const QColor& topLeft, const QColor& bottomRight) {
+        painter.setPen(topLeft);
+        painter.drawLine(box.bottomLeft(), box.topLeft());
+        painter.drawLine(box.topLeft(), box.topRight());
+        painter.setPen(bottomRight);
+        painter.drawLine(box.topRight() + QPoint(0, 1), box.bottomRight());
+        painter.drawLine(box.bottomRight(), box.bottomLeft() + QPoint(1, 0));
+    };
+    bevel(r, system.color(QPalette::Dark), system.color(QPalette::Light));
+    bevel(r.adjusted(1, 1, -1, -1), system.color(QPalette::Shadow),
+          system.color(QPalette::Midlight));
+}
