@@ -21,9 +21,13 @@ int32_t StringList::Add(std::string_view item) {
     return index;
 }
 
+void StringList::RaiseNoRoom() {
+    throw EOutOfResources("Unable to insert a line");
+}
+
 void StringList::CheckRoom(std::string_view item) const {
     if (Count() >= m_capacity || item.size() > MaxListBytes)
-        throw EOutOfResources("Unable to insert a line");
+        RaiseNoRoom();
 }
 
 void StringList::Insert(int32_t index, std::string_view item) {
@@ -39,7 +43,7 @@ void StringList::Insert(int32_t index, std::string_view item) {
     if (m_bytes.size() + item.size() > MaxListBytes) {
         compact();
         if (m_bytes.size() + item.size() > MaxListBytes)
-            throw EOutOfResources("Unable to insert a line");
+            RaiseNoRoom();
     }
     if (index < 0 || index > Count())
         index = Count();
@@ -51,10 +55,10 @@ void StringList::Insert(int32_t index, std::string_view item) {
                                                          static_cast<std::uint32_t>(item.size())});
     } catch (const std::bad_alloc&) {
         m_bytes.resize(size);
-        throw EOutOfResources("Unable to insert a line");
+        RaiseNoRoom();
     } catch (const std::length_error&) {
         m_bytes.resize(size);
-        throw EOutOfResources("Unable to insert a line");
+        RaiseNoRoom();
     }
     m_pristine = false;
 }
@@ -90,7 +94,7 @@ bool StringList::Load(std::string bytes) {
         spans =
             SplitSpansWithin(bytes, MaxListBytes, static_cast<std::size_t>(m_capacity), refused);
     } catch (const std::bad_alloc&) {
-        throw EOutOfResources("Unable to insert a line");
+        RaiseNoRoom();
     }
     m_bytes = std::move(bytes);
     m_spans = std::move(spans);

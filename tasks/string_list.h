@@ -30,6 +30,8 @@ public:
     int32_t Add(std::string_view item);
     // Raises EOutOfResources when the list could not take the item.
     void CheckRoom(std::string_view item) const;
+    // The failure of a list that can take no more: EOutOfResources, "Unable to insert a line".
+    [[noreturn]] static void RaiseNoRoom();
     // Inserts before the position; Count or -1 appends.
     void Insert(int32_t index, std::string_view item);
     // Does nothing for a position that names no item.

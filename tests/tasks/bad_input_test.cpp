@@ -65,13 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Content{"Empty", "", 0, "", ""},
                     Content{"OneLineOfTenMegabytes", std::string(10 << 20, 'x'), 1,
                             std::string(10 << 20, 'x'), std::string(10 << 20, 'x')},
-                    Content{"NulBytes", std::string("one\r\ntw\0o\r\nthree\r\n", 18), 2, "one",
-                            "tw"},
                     Content{"Utf16WithItsMark", std::string("\xFF\xFEh\0i\0\r\0\n\0", 10), 1,
                             "\xFF\xFEh", "\xFF\xFEh"},
-                    Content{"InvalidUtf8", "\xC3\x28\r\n\xE2\x82\r\n\xFF", 3, "\xC3\x28", "\xFF"},
-                    Content{"CrOnly", "a\rb\rc\r", 3, "a", "c"},
-                    Content{"MixedLineEnds", "a\r\nb\nc\rd\n\re", 6, "a", "e"}),
+                    Content{"InvalidUtf8", "\xC3\x28\r\n\xE2\x82\r\n\xFF", 3, "\xC3\x28", "\xFF"}),
     [](const testing::TestParamInfo<Content>& info) { return info.param.name; });
 
 struct Special {

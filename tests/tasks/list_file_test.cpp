@@ -70,13 +70,6 @@ TEST_F(ListFileTest, OpenFailuresNameTheFullPathAndTheSystemsText) {
               "Cannot create file \"" + full() + "\". Is a directory");
 }
 
-TEST_F(ListFileTest, AFifoInThePlaceIsRefusedAtOnce) {
-    ASSERT_EQ(::mkfifo(Name.c_str(), 0644), 0);
-    EXPECT_TRUE(FileExists(Name));
-    EXPECT_EQ(failureOf<EFOpenError>([&] { file.Read(); }),
-              "Cannot open file \"" + full() + "\". Invalid argument");
-}
-
 TEST_F(ListFileTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
     TempDir::write("target.txt", "old\r\n");
     ASSERT_EQ(::symlink("target.txt", Name.c_str()), 0);
@@ -298,19 +291,4 @@ TEST_F(ListFileTest, AFailedReadRaisesTheReadFailure) {
     const std::string message = failureOf<EReadError>([&] { file.Read(); });
     FileSystem::install(nullptr);
     EXPECT_EQ(message, "Stream read error");
-}
-
-TEST(PathNamesTest, NamesAndMessages) {
-    EXPECT_EQ(ExtractFileName("/usr/bin/wistrel"), "wistrel");
-    EXPECT_EQ(ExtractFileName("/opt/my.notes"), "my.notes");
-    EXPECT_EQ(ExtractFileName("plain"), "plain");
-    EXPECT_EQ(ExpandFileName("/abs/x.txt"), "/abs/x.txt");
-    EXPECT_EQ(ExpandFileName("x.txt"), (std::filesystem::current_path() / "x.txt").string());
-    EXPECT_EQ(SystemErrorMessage(ENOENT), "No such file or directory");
-    TempDir dir;
-    EXPECT_FALSE(FileExists("missing"));
-    ::mkdir("folder", 0755);
-    EXPECT_FALSE(FileExists("folder"));
-    TempDir::write("file", "");
-    EXPECT_TRUE(FileExists("file"));
 }

@@ -70,5 +70,5 @@ void ListBoxModel::Load(std::string bytes) {
     }
     endResetModel();
     if (refused)
-        throw EOutOfResources("Unable to insert a line");
+        StringList::RaiseNoRoom();
 }

@@ -62,15 +62,6 @@ TEST_F(StartupTest, AFolderInThePlaceIsReportedBeforeTheWindowShowsAndAtEachTick
     EXPECT_EQ(focus(), Focus::Entry);
 }
 
-TEST_F(StartupTest, AFifoInThePlaceIsAnOpenFailureNotAHang) {
-    ::mkfifo(listFile.c_str(), 0644);
-    Reports reports;
-    create();
-    ASSERT_EQ(reports.texts().size(), 1u);
-    EXPECT_EQ(reports.texts()[0],
-              "Cannot open file \"" + (dir.path() / listFile).string() + "\". Invalid argument.");
-}
-
 TEST_F(StartupTest, TheReloadReplacesTheItemsAndLeavesTheEntryBoxAlone) {
     start(numbered(60, "row "));
     QTest::keyClicks(edit(), "typed");

@@ -65,10 +65,29 @@ TEST_F(CommandsTest, EnterWithAnEmptyBoxChangesNothing) {
     expectState(true, Focus::Entry);
 }
 
+// One step of a transition: a key (with its modifiers), a typed letter well apart from the last,
+// a click on a row, or a reload.
+struct Step {
+    enum Kind { Key, Letter, Click, Reload } kind;
+    int value = 0;
+    Qt::KeyboardModifiers modifiers = {};
+};
+Step key(int k, Qt::KeyboardModifiers m = {}) {
+    return {Step::Key, k, m};
+}
+Step letter(char c) {
+    return {Step::Letter, c};
+}
+Step clickOn(int row) {
+    return {Step::Click, row};
+}
+const Step reload{Step::Reload};
+const Step tab = key(Qt::Key_Tab), toggle = key(Qt::Key_F5);
+
 // The entry box and the focus, driven through their transitions by real keys.
 struct Transition {
     const char* name;
-    std::function<void(CommandsTest&)> keys;
+    std::vector<Step> steps;
     bool entryShown;
     GuiTest::Focus focus;
     int selected;
@@ -83,7 +102,22 @@ class TransitionTest : public CommandsTest, public testing::WithParamInterface<T
 TEST_P(TransitionTest, EndsInTheExpectedState) {
     startWith("apple\r\nbanana\r\ncherry\r\n");
     QTest::keyClicks(edit(), "draft");
-    GetParam().keys(*this);
+    for (const Step& step : GetParam().steps) {
+        switch (step.kind) {
+        case Step::Key:
+            CommandsTest::key(static_cast<Qt::Key>(step.value), step.modifiers);
+            break;
+        case Step::Letter:
+            typeKeys(std::string(1, static_cast<char>(step.value)));
+            break;
+        case Step::Click:
+            click(rowPoint(step.value));
+            break;
+        case Step::Reload:
+            Form1->Timer1->Tick();
+            break;
+        }
+    }
     expectState(GetParam().entryShown, GetParam().focus);
     EXPECT_EQ(Form1->ListBox1->ItemIndex(), GetParam().selected);
     EXPECT_EQ(items(), (Items{"apple", "banana", "cherry"}));
@@ -93,107 +127,43 @@ TEST_P(TransitionTest, EndsInTheExpectedState) {
 using F = GuiTest::Focus;
 INSTANTIATE_TEST_SUITE_P(
     Keys, TransitionTest,
-    testing::Values(Transition{"TabFromTheEntryBox", [](CommandsTest& t) { t.key(Qt::Key_Tab); },
-                               true, F::List, -1},
-                    Transition{"BacktabFromTheEntryBox",
-                               [](CommandsTest& t) { t.key(Qt::Key_Backtab, Qt::ShiftModifier); },
-                               true, F::List, -1},
-                    Transition{"TabTwice",
-                               [](CommandsTest& t) {
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_Tab);
-                               },
-                               true, F::Entry, -1},
-                    Transition{"ToggleHides",
-                               [](CommandsTest& t) {
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_F5);
-                               },
-                               false, F::List, -1},
-                    Transition{"TabWithTheBoxHidden",
-                               [](CommandsTest& t) {
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_F5);
-                                   t.key(Qt::Key_Tab);
-                               },
-                               false, F::List, -1},
-                    Transition{"ToggleShowsAgain",
-                               [](CommandsTest& t) {
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_F5);
-                                   t.key(Qt::Key_Insert);
-                               },
-                               true, F::Entry, -1},
-                    // Ctrl pressed first toggles the box away, Ctrl+Tab toggles it back.
-                    Transition{"CtrlAndCtrlTabEachToggle",
-                               [](CommandsTest& t) {
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_Tab, Qt::ControlModifier);
-                               },
-                               true, F::Entry, -1},
-                    Transition{"LetterNoItemBeginsWith",
-                               [](CommandsTest& t) {
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_F5);
-                                   t.typeKeys("z");
-                               },
-                               true, F::Entry, -1},
-                    Transition{"LetterSelectsAndLosesTheFocus",
-                               [](CommandsTest& t) {
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_F5);
-                                   t.typeKeys("b");
-                               },
-                               false, F::Window, 1},
-                    Transition{"DownSelectsAndLosesTheFocus",
-                               [](CommandsTest& t) {
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_F5);
-                                   t.key(Qt::Key_Down);
-                                   t.key(Qt::Key_Down);
-                               },
-                               false, F::Window, 0},
-                    Transition{"KeysDoNothingWithoutAFocus",
-                               [](CommandsTest& t) {
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_F5);
-                                   t.typeKeys("c");
-                                   t.key(Qt::Key_Escape);
-                                   t.key(Qt::Key_Delete);
-                                   t.key(Qt::Key_Return);
-                                   t.key(Qt::Key_Up);
-                               },
-                               false, F::Window, 2},
-                    Transition{"TabBringsTheFocusBackToTheList",
-                               [](CommandsTest& t) {
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_F5);
-                                   t.typeKeys("c");
-                                   t.key(Qt::Key_Backtab, Qt::ShiftModifier);
-                               },
-                               false, F::List, 2},
-                    Transition{"AClickHidesTheBox", [](CommandsTest& t) { t.click(t.rowPoint(1)); },
-                               false, F::List, 1},
-                    Transition{"ShiftAloneToggles",
-                               [](CommandsTest& t) {
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_Shift);
-                               },
-                               false, F::List, -1},
-                    Transition{"TabAloneNeverToggles",
-                               [](CommandsTest& t) {
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_F5);
-                                   t.key(Qt::Key_Tab);
-                                   t.key(Qt::Key_Tab);
-                               },
-                               false, F::List, -1},
-                    Transition{"AReloadClearsTheSelection",
-                               [](CommandsTest& t) {
-                                   t.click(t.rowPoint(2));
-                                   Form1->Timer1->Tick();
-                               },
-                               false, F::List, -1}),
+    testing::Values(
+        Transition{"TabFromTheEntryBox", {tab}, true, F::List, -1},
+        Transition{
+            "BacktabFromTheEntryBox", {key(Qt::Key_Backtab, Qt::ShiftModifier)}, true, F::List, -1},
+        Transition{"TabTwice", {tab, tab}, true, F::Entry, -1},
+        Transition{"ToggleHides", {tab, toggle}, false, F::List, -1},
+        Transition{"TabWithTheBoxHidden", {tab, toggle, tab}, false, F::List, -1},
+        Transition{"ToggleShowsAgain", {tab, toggle, key(Qt::Key_Insert)}, true, F::Entry, -1},
+        // Ctrl pressed first toggles the box away, Ctrl+Tab toggles it back.
+        Transition{"CtrlAndCtrlTabEachToggle",
+                   {tab, key(Qt::Key_Tab, Qt::ControlModifier)},
+                   true,
+                   F::Entry,
+                   -1},
+        Transition{"LetterNoItemBeginsWith", {tab, toggle, letter('z')}, true, F::Entry, -1},
+        Transition{
+            "LetterSelectsAndLosesTheFocus", {tab, toggle, letter('b')}, false, F::Window, 1},
+        Transition{"DownSelectsAndLosesTheFocus",
+                   {tab, toggle, key(Qt::Key_Down), key(Qt::Key_Down)},
+                   false,
+                   F::Window,
+                   0},
+        Transition{"KeysDoNothingWithoutAFocus",
+                   {tab, toggle, letter('c'), key(Qt::Key_Escape), key(Qt::Key_Delete),
+                    key(Qt::Key_Return), key(Qt::Key_Up)},
+                   false,
+                   F::Window,
+                   2},
+        Transition{"TabBringsTheFocusBackToTheList",
+                   {tab, toggle, letter('c'), key(Qt::Key_Backtab, Qt::ShiftModifier)},
+                   false,
+                   F::List,
+                   2},
+        Transition{"AClickHidesTheBox", {clickOn(1)}, false, F::List, 1},
+        Transition{"ShiftAloneToggles", {tab, key(Qt::Key_Shift)}, false, F::List, -1},
+        Transition{"TabAloneNeverToggles", {tab, toggle, tab, tab}, false, F::List, -1},
+        Transition{"AReloadClearsTheSelection", {clickOn(2), reload}, false, F::List, -1}),
     [](const testing::TestParamInfo<Transition>& info) { return info.param.name; });
 
 TEST_F(CommandsTest, TheToggledBoxSelectsItsWholeTextAndTakesNoCharacter) {
