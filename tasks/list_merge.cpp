@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -21,14 +22,25 @@ public:
     explicit Sequence(std::string_view text) : m_text(text), m_spans(SplitSpans(text)) {
         m_hashes.reserve(m_spans.size());
         for (const LineSpan& span : m_spans)
-            m_hashes.push_back(
-                static_cast<std::uint32_t>(std::hash<std::string_view>()(line(span))));
+            m_hashes.push_back(quickHash(line(span)));
     }
     std::size_t size() const { return m_spans.size(); }
     std::string_view operator[](std::size_t i) const { return line(m_spans[i]); }
     std::uint32_t hash(std::size_t i) const { return m_hashes[i]; }
 
 private:
+    // From the length and the first and last eight bytes only: equal hashes are confirmed by a
+    // full compare anyway, and to-do items rarely differ only in their middle.
+    static std::uint32_t quickHash(std::string_view line) {
+        std::uint64_t head = 0, tail = 0;
+        const std::size_t n = std::min<std::size_t>(8, line.size());
+        std::memcpy(&head, line.data(), n);
+        std::memcpy(&tail, line.data() + line.size() - n, n);
+        std::uint64_t h =
+            (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ line.size()) * 0xFF51AFD7ED558CCDull;
+        return static_cast<std::uint32_t>(h ^ (h >> 32));
+    }
+
     std::string_view line(const LineSpan& span) const {
         return m_text.substr(span.offset, span.length);
     }

@@ -77,8 +77,10 @@ void ListBoxView::SuspendRedraw() {
 void ListBoxView::ResumeRedraw() {
     if (--m_suspended == 0) {
         viewport()->setUpdatesEnabled(true);
-        // Lays the rows out now rather than from a timer that would draw them all a second time.
-        executeDelayedItemsLayout();
+        // Lays the rows out now rather than from a timer that would draw them all a second time;
+        // a hidden list lays them out once, when it is shown.
+        if (isVisible())
+            executeDelayedItemsLayout();
         viewport()->update();
     }
 }
