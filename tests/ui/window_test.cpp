@@ -100,6 +100,16 @@ TEST(DensityTest, TheWindowKeepsItsPixelsAndOnlyTheFontRuleScales) {
     }
 }
 
+TEST_F(WindowTest, TheBlinkingCaretDoesNotDrawTheListBeneath) {
+    start(numbered(1000));
+    ASSERT_EQ(focus(), Focus::Entry);
+    QTest::qWait(200);
+    const int before = ToolkitTesting::PaintCount(*Form1->ListBox1);
+    // Several blinks of the entry box's caret.
+    QTest::qWait(1500);
+    EXPECT_EQ(ToolkitTesting::PaintCount(*Form1->ListBox1), before);
+}
+
 TEST_F(WindowTest, TheEntryBoxFollowsTheClientArea) {
     start("");
     // The client size the frame leaves: the entry box keeps its stored place in it.
