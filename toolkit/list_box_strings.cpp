@@ -105,8 +105,7 @@ void TListBoxStrings::load(std::optional<std::string> bytes) {
         ListBoxView* view;
         ~Reset() { view->ResetSelectionAndScroll(); }
     } reset{m_listBox->View()};
-    if (bytes)
-        m_listBox->Model()->Load(std::move(*bytes));
+    m_listBox->Model()->Load(std::move(*bytes));
 }
 
 void TListBoxStrings::follow(const std::string& fileName) {
