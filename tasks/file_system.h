@@ -47,6 +47,8 @@ public:
     bool valid() const { return m_fd >= 0; }
     // Closes now and tells whether the close succeeded, errno set when not.
     bool reset();
+    // Gives the descriptor up without closing it.
+    void release() { m_fd = -1; }
 
 private:
     int m_fd;

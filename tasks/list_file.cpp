@@ -75,14 +75,30 @@ void writeAll(int fd, const std::string& text) {
 }
 
 // Opens a regular file for reading, waiting out a moment's absence; -1 with errno when it fails.
-int openForReading(const std::string& path) {
+// A folder is refused with EISDIR, anything else that is not a regular file with EINVAL.
+int openForReading(const std::string& path, struct stat& status) {
     FileSystem& fs = FileSystem::current();
     const auto deadline = std::chrono::steady_clock::now() + MissingWait;
     for (;;) {
         // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
-        const int fd = fs.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
-        if (fd >= 0 || errno != ENOENT || std::chrono::steady_clock::now() > deadline)
-            return fd;
+        FileHandle handle(fs.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
+        if (handle.valid()) {
+            int error = 0;
+            if (fs.fstat(handle.get(), &status) != 0)
+                error = errno;
+            else if (!S_ISREG(status.st_mode))
+                error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+            if (error == 0) {
+                const int fd = handle.get();
+                handle.release();
+                return fd;
+            }
+            handle.reset();
+            errno = error;
+            return -1;
+        }
+        if (errno != ENOENT || std::chrono::steady_clock::now() > deadline)
+            return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -146,10 +162,9 @@ std::optional<std::string> readIfChanged(int fd, const struct stat& status,
 // The list as it stands when it differs from the base; nothing when it does not, or when there is
 // none to merge with (missing, unreadable).
 std::optional<std::string> readCurrentIfChanged(const std::string& target, std::string_view base) {
-    FileHandle handle(openForReading(target));
     struct stat status;
-    if (!handle.valid() || FileSystem::current().fstat(handle.get(), &status) != 0 ||
-        !S_ISREG(status.st_mode))
+    FileHandle handle(openForReading(target, status));
+    if (!handle.valid())
         return std::nullopt;
     return readIfChanged(handle.get(), status, base);
 }
@@ -165,19 +180,12 @@ std::optional<std::string> ListFile::ReadIfChanged(std::string_view known) const
 }
 
 std::optional<std::string> ListFile::read(const std::string_view* known) const {
-    FileSystem& fs = FileSystem::current();
     const std::string target = Target();
     FolderLock lock(ExtractFileDir(target.empty() ? m_name : target), FolderLock::Shared);
-    FileHandle handle(openForReading(m_name));
+    struct stat status;
+    FileHandle handle(openForReading(m_name, status));
     if (!handle.valid())
         raiseOpen(errno);
-    struct stat status;
-    if (fs.fstat(handle.get(), &status) != 0)
-        raiseOpen(errno);
-    if (S_ISDIR(status.st_mode))
-        raiseOpen(EISDIR);
-    if (!S_ISREG(status.st_mode))
-        raiseOpen(EINVAL);
     if (known)
         return readIfChanged(handle.get(), status, *known);
     return readAll(handle.get(), status);
