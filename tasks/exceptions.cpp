@@ -4,7 +4,7 @@
 Exception::Exception(std::string message)
     : m_message(std::move(message)), m_address(__builtin_return_address(0)) {}
 
-std::string FormatMessage(const char* format, std::initializer_list<std::string> args) {
+std::string FormatText(const char* format, std::initializer_list<std::string> args) {
     std::string out;
     auto next = args.begin();
     for (const char* p = format; *p != '\0'; ++p) {

@@ -41,4 +41,4 @@ WISTREL_EXCEPTION(EStringListError, Exception)
 #undef WISTREL_EXCEPTION
 
 // Fills "%s" and "%d" placeholders in order, as the messages' formats expect.
-std::string FormatMessage(const char* format, std::initializer_list<std::string> args);
+std::string FormatText(const char* format, std::initializer_list<std::string> args);

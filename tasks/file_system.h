@@ -1,11 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+// First, as mingw turns some of these names into macros for 64-bit offsets.
+#include <unistd.h>
+
+#ifdef _WIN32
+// Flags with nothing to do there: handles are not inherited by programs we start (we start none),
+// nothing opens as a terminal, and a device is refused after it is opened, as a FIFO is here.
+#define O_CLOEXEC 0
+#define O_NONBLOCK 0
+#define O_NOCTTY 0
+#define O_DIRECTORY 0
+#endif
 
 // The system calls the list file goes through. Tests put a failing one in place to prove that no
-// fault of the system loses or damages a list; everywhere else the plain POSIX calls run.
+// fault of the system loses or damages a list; everywhere else the system's own calls run: POSIX
+// ones, or on Windows the Win32 calls behind POSIX-shaped ones, errors given as errno values.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -53,3 +66,9 @@ public:
 private:
     int m_fd;
 };
+
+#ifdef _WIN32
+// The Win32 error code behind an errno value that the last failing call on this thread set, or
+// for a value set otherwise the code nearest in meaning, so that reports give Windows' own text.
+unsigned long NativeErrorFor(int error);
+#endif

@@ -26,17 +26,25 @@ namespace {
 constexpr auto MissingWait = std::chrono::milliseconds(100);
 
 mode_t processUmask() {
+#ifdef _WIN32
+    return 0;
+#else
     static const mode_t mask = [] {
         const mode_t m = ::umask(0);
         ::umask(m);
         return m;
     }();
     return mask;
+#endif
 }
 
 // Follows a chain of symbolic links so that the save replaces the link's target and the link
-// itself stays. Returns the final path, or sets errno and returns an empty string.
+// itself stays. Returns the final path, or sets errno and returns an empty string. Windows' links
+// need rights that a user seldom has, and the list is taken as it is named there.
 std::string resolveLinks(std::string path) {
+#ifdef _WIN32
+    return path;
+#else
     for (int hops = 0; hops < 40; ++hops) {
         struct stat status;
         if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
@@ -50,14 +58,18 @@ std::string resolveLinks(std::string path) {
     }
     errno = ELOOP;
     return {};
+#endif
 }
 
-void syncDirectory(const std::string& directory) {
+// Windows writes the rename through when it is made; there is no folder to flush.
+void syncDirectory([[maybe_unused]] const std::string& directory) {
+#ifndef _WIN32
     FileHandle handle(
         FileSystem::current().open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     // The rename has happened; a folder that cannot be flushed leaves it to the system.
     if (handle.valid())
         FileSystem::current().fsync(handle.get());
+#endif
 }
 
 void writeAll(int fd, const std::string& text) {
@@ -285,11 +297,11 @@ void ListFile::replace(const std::string& target, const std::string& text, int m
 }
 
 void ListFile::raiseCreate(int error) const {
-    throw EFCreateError(FormatMessage("Cannot create file \"%s\". %s",
-                                      {ExpandFileName(m_name), SystemErrorMessage(error)}));
+    throw EFCreateError(FormatText("Cannot create file \"%s\". %s",
+                                   {ExpandFileName(m_name), SystemErrorMessage(error)}));
 }
 
 void ListFile::raiseOpen(int error) const {
-    throw EFOpenError(FormatMessage("Cannot open file \"%s\". %s",
-                                    {ExpandFileName(m_name), SystemErrorMessage(error)}));
+    throw EFOpenError(FormatText("Cannot open file \"%s\". %s",
+                                 {ExpandFileName(m_name), SystemErrorMessage(error)}));
 }

@@ -5,19 +5,66 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include "tasks/file_system.h"
+
+#include <windows.h>
+#endif
+
+namespace {
+#ifdef _WIN32
+constexpr const char* Separators = "\\/";
+constexpr bool HasDrives = true;
+#else
+constexpr const char* Separators = "/";
+constexpr bool HasDrives = false;
+#endif
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.'))
+        text.pop_back();
+    return text;
+}
+} // namespace
 
 std::string ExtractFileName(const std::string& path) {
-    const auto slash = path.rfind('/');
+    const auto slash = path.find_last_of(Separators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string ExtractFileDir(const std::string& path) {
-    const auto slash = path.rfind('/');
+    const auto slash = path.find_last_of(Separators);
     if (slash == std::string::npos)
         return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    // A root keeps its separator: "/", or "C:\" on Windows.
+    const bool root = slash == 0 || (HasDrives && slash == 2 && path[1] == ':');
+    return path.substr(0, root ? slash + 1 : slash);
 }
 
+#ifdef _WIN32
+std::string ExpandFileName(const std::string& name) {
+    const DWORD length = ::GetFullPathNameA(name.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return name;
+    std::string full(length, '\0');
+    full.resize(::GetFullPathNameA(name.c_str(), length, full.data(), nullptr));
+    return full;
+}
+
+// Windows' own text, as the system's message table gives it in the default language.
+std::string SystemErrorMessage(int error) {
+    char buffer[256];
+    const DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         NativeErrorFor(error), 0, buffer, sizeof buffer, nullptr);
+    return trimmed(std::string(buffer, length));
+}
+
+bool FileExists(const std::string& name) {
+    const DWORD attributes = ::GetFileAttributesA(name.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+#else
 std::string ExpandFileName(const std::string& name) {
     if (!name.empty() && name.front() == '/')
         return name;
@@ -35,13 +82,11 @@ std::string ExpandFileName(const std::string& name) {
 
 std::string SystemErrorMessage(int error) {
     char buffer[256];
-    std::string text = ::strerror_r(error, buffer, sizeof buffer);
-    while (!text.empty() && (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.'))
-        text.pop_back();
-    return text;
+    return trimmed(::strerror_r(error, buffer, sizeof buffer));
 }
 
 bool FileExists(const std::string& name) {
     struct stat status;
     return ::stat(name.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
+#endif

@@ -3,10 +3,10 @@
 
 #include <string>
 
-// The file-name part of a path: everything after its last "/".
+// The file-name part of a path: everything after its last "/" (on Windows also "\").
 std::string ExtractFileName(const std::string& path);
 
-// The folder part of a path: everything before its last "/", or "." for a bare name.
+// The folder part of a path: everything before its last separator, or "." for a bare name.
 std::string ExtractFileDir(const std::string& path);
 
 // The name resolved against the current directory, with no link resolution.

@@ -11,7 +11,7 @@
 std::string_view StringList::Get(int32_t index) const {
     if (index < 0 || index >= Count())
         throw EStringListError(
-            FormatMessage("List index out of bounds (%d)", {std::to_string(index)}));
+            FormatText("List index out of bounds (%d)", {std::to_string(index)}));
     return View(index);
 }
 

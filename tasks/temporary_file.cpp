@@ -7,14 +7,22 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
 constexpr int SuffixLength = 6;
 constexpr char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 constexpr time_t StaleAge = 60;
-constexpr long MaxPid = 1L << 22;
+#ifdef _WIN32
+constexpr long long MaxPid = 0xFFFFFFFFLL;
+#else
+constexpr long long MaxPid = 1LL << 22;
+#endif
 
 std::string prefixFor(const std::string& listName) {
     return "." + listName + ".";
@@ -22,15 +30,15 @@ std::string prefixFor(const std::string& listName) {
 
 // One name per process: a save runs only under the folder's lock, so no two saves of one
 // process, nor of two processes, meet on a name.
-std::string suffixFor(long pid) {
+std::string suffixFor(long long pid) {
     std::string suffix(SuffixLength, '0');
     for (int i = SuffixLength - 1; i >= 0; --i, pid /= 62)
         suffix[static_cast<size_t>(i)] = Digits[pid % 62];
     return suffix;
 }
 
-long pidOf(const std::string& suffix) {
-    long pid = 0;
+long long pidOf(const std::string& suffix) {
+    long long pid = 0;
     for (const char c : suffix) {
         const char* digit = std::char_traits<char>::find(Digits, 62, c);
         pid = pid * 62 + (digit - Digits);
@@ -48,15 +56,61 @@ bool isOurs(const std::string& name, const std::string& prefix) {
 }
 
 bool canLinkUnnamed() {
+#ifdef O_TMPFILE
     static const bool can = ::access("/proc/self/fd", X_OK) == 0;
     return can;
+#else
+    return false;
+#endif
+}
+
+long long currentProcess() {
+#ifdef _WIN32
+    return ::GetCurrentProcessId();
+#else
+    return ::getpid();
+#endif
+}
+
+bool processGone(long long pid) {
+    if (pid < 2 || pid > MaxPid)
+        return true;
+    if (pid == currentProcess())
+        return false;
+#ifdef _WIN32
+    const HANDLE process =
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (!process)
+        return ::GetLastError() == ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool running = ::GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return !running;
+#else
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+#endif
+}
+
+// The time a leftover was last written, when it is a plain file and not a link.
+bool plainFileTime(const std::string& path, time_t& modified) {
+    struct stat status;
+#ifdef _WIN32
+    const int got = ::stat(path.c_str(), &status);
+#else
+    const int got = ::lstat(path.c_str(), &status);
+#endif
+    if (got != 0 || !S_ISREG(status.st_mode))
+        return false;
+    modified = status.st_mtime;
+    return true;
 }
 
 } // namespace
 
 TemporaryFile::TemporaryFile(const std::string& folder, const std::string& listName)
-    : m_named(folder + "/" + prefixFor(listName) + suffixFor(::getpid())) {
+    : m_named(folder + "/" + prefixFor(listName) + suffixFor(currentProcess())) {
     FileSystem& fs = FileSystem::current();
+#ifdef O_TMPFILE
     if (canLinkUnnamed()) {
         m_handle = FileHandle(fs.create(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
         m_unnamed = m_handle.valid();
@@ -64,6 +118,7 @@ TemporaryFile::TemporaryFile(const std::string& folder, const std::string& listN
         if (!m_unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return;
     }
+#endif
     if (!m_unnamed) {
         const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY;
         m_handle = FileHandle(fs.create(m_named.c_str(), flags, 0600));
@@ -110,16 +165,12 @@ void TemporaryFile::RemoveStale(const std::string& folder, const std::string& li
         const std::string name = entry->d_name;
         if (!isOurs(name, prefix))
             continue;
-        struct stat status;
-        if (::fstatat(::dirfd(directory), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(status.st_mode))
+        const std::string path = folder + "/" + name;
+        time_t modified = 0;
+        if (!plainFileTime(path, modified))
             continue;
-        const long pid = pidOf(name.substr(prefix.size()));
-        const bool gone =
-            pid < 2 || pid > MaxPid ||
-            (pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-        if (gone || now - status.st_mtime > StaleAge)
-            FileSystem::current().unlink((folder + "/" + name).c_str());
+        if (processGone(pidOf(name.substr(prefix.size()))) || now - modified > StaleAge)
+            FileSystem::current().unlink(path.c_str());
     }
     ::closedir(directory);
 }

@@ -94,7 +94,7 @@ TApplication::~TApplication() {
         Application = nullptr;
 }
 
-void TApplication::AddForm(TForm* form) {
+void TApplication::RegisterForm(TForm* form) {
     m_forms.push_back(form);
     if (!m_mainForm)
         m_mainForm = form;

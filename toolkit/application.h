@@ -44,7 +44,7 @@ public:
     void RemoveForm(TForm* form);
 
 private:
-    void AddForm(TForm* form);
+    void RegisterForm(TForm* form);
     void AfterConstruction(TForm* form);
     [[noreturn]] void ShowFatal(std::exception_ptr failure);
 
@@ -78,6 +78,6 @@ template <class T> void TApplication::CreateForm(T*& reference) {
         ShowFatal(std::current_exception());
     }
     reference = form;
-    AddForm(form);
+    RegisterForm(form);
     AfterConstruction(form);
 }

@@ -17,13 +17,18 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clBtnFace = 0xFF00000F; // the system's button-face colour
 constexpr TColor clWindowText = 0xFF000008;
 
+// windows.h defines the character sets and key codes as macros of these same values.
+#ifndef DEFAULT_CHARSET
 constexpr int DEFAULT_CHARSET = 1;
 constexpr int RUSSIAN_CHARSET = 204;
+#endif
 
+#ifndef VK_RETURN
 constexpr WORD VK_BACK = 8, VK_TAB = 9, VK_RETURN = 13, VK_SHIFT = 16, VK_CONTROL = 17,
                VK_MENU = 18, VK_ESCAPE = 27, VK_SPACE = 32, VK_PRIOR = 33, VK_NEXT = 34,
                VK_END = 35, VK_HOME = 36, VK_LEFT = 37, VK_UP = 38, VK_RIGHT = 39, VK_DOWN = 40,
                VK_INSERT = 45, VK_DELETE = 46, VK_F1 = 112;
+#endif
 
 struct TPoint {
     std::int32_t X = 0;

@@ -22,6 +22,7 @@ StringList load() {
     return list;
 }
 
+#ifndef _WIN32
 std::string openFailure() {
     try {
         ListFile(Name).Read();
@@ -30,6 +31,7 @@ std::string openFailure() {
     }
     return "(opened)";
 }
+#endif
 
 } // namespace
 
@@ -70,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Content{"InvalidUtf8", "\xC3\x28\r\n\xE2\x82\r\n\xFF", 3, "\xC3\x28", "\xFF"}),
     [](const testing::TestParamInfo<Content>& info) { return info.param.name; });
 
+#ifndef _WIN32
 struct Special {
     const char* name;
     std::function<void()> make;
@@ -109,6 +112,7 @@ TEST(BadInputTest, ASaveThroughADanglingLinkCreatesItsTarget) {
     ASSERT_EQ(::lstat(Name.c_str(), &status), 0);
     EXPECT_TRUE(S_ISLNK(status.st_mode));
 }
+#endif
 
 TEST(BadInputTest, AFileChangedWhileItIsReadGivesSomeWholeReadAndNoHang) {
     TempDir dir;
@@ -119,8 +123,9 @@ TEST(BadInputTest, AFileChangedWhileItIsReadGivesSomeWholeReadAndNoHang) {
     std::atomic<bool> done{false};
     std::thread meddler([&] {
         for (int i = 0; !done; ++i) {
+            std::error_code ignored; // a reader holding the file refuses it on Windows
             if (i % 2)
-                ::truncate(Name.c_str(), static_cast<off_t>(i % big.size()));
+                std::filesystem::resize_file(Name, i % big.size(), ignored);
             else
                 ListFile(Name).SaveText(big);
         }

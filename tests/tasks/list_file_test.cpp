@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 namespace {
 
@@ -27,6 +29,7 @@ template <class E> std::string failureOf(const std::function<void()>& action) {
     return "(no failure)";
 }
 
+#ifndef _WIN32
 // Runs the check in a child process as the unprivileged user, since root may write anything.
 bool asNobody(const std::function<bool()>& check) {
     if (::getuid() != 0)
@@ -41,6 +44,7 @@ bool asNobody(const std::function<bool()>& check) {
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+#endif
 
 } // namespace
 
@@ -60,6 +64,7 @@ TEST_F(ListFileTest, SavesEachItemWithCrLfAndReadsTheBytesBack) {
     EXPECT_EQ(dir.entries(), 1u);
 }
 
+#ifndef _WIN32
 TEST_F(ListFileTest, OpenFailuresNameTheFullPathAndTheSystemsText) {
     EXPECT_EQ(failureOf<EFOpenError>([&] { file.Read(); }),
               "Cannot open file \"" + full() + "\". No such file or directory");
@@ -128,6 +133,8 @@ TEST_F(ListFileTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace) {
     }));
 }
 
+#endif
+
 TEST_F(ListFileTest, AMergedSaveKeepsWhatTheFileGainedSinceItsBase) {
     TempDir::write(Name, "a\r\nb\r\n");
     const std::string base = file.Read();
@@ -171,8 +178,8 @@ TEST_F(ListFileTest, LeftoversOfKilledSavesAreRemovedOnceNoLiveSaveCanOwnThem) {
     const std::string other = "other.txt.zzzzzz";
     for (const std::string& name : {old, dead, other})
         TempDir::write(name, "partial");
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
-    ::utimensat(AT_FDCWD, old.c_str(), times, 0);
+    std::filesystem::last_write_time(old,
+                                     std::filesystem::last_write_time(old) - std::chrono::hours(1));
     file.RemoveStaleTemporaries();
     EXPECT_FALSE(FileExists(old));
     EXPECT_FALSE(FileExists(dead));
@@ -184,6 +191,7 @@ TEST_F(ListFileTest, LeftoversOfKilledSavesAreRemovedOnceNoLiveSaveCanOwnThem) {
     EXPECT_EQ(dir.entries(), 1u);
 }
 
+#ifndef _WIN32
 TEST_F(ListFileTest, AnUnreadableFileFailsTheLoad) {
     ::chmod(dir.path().c_str(), 0777);
     TempDir::write(Name, "secret\r\n");
@@ -191,6 +199,7 @@ TEST_F(ListFileTest, AnUnreadableFileFailsTheLoad) {
     const std::string expected = "Cannot open file \"" + full() + "\". Permission denied";
     EXPECT_TRUE(asNobody([&] { return failureOf<EFOpenError>([&] { file.Read(); }) == expected; }));
 }
+#endif
 
 // Fails one chosen system call, as a full disk or a failing device would.
 class FailingFileSystem : public FileSystem {
@@ -243,7 +252,7 @@ private:
 struct FaultCase {
     FailingFileSystem::Point point;
     int error;
-    std::string message; // %s stands for the full path
+    std::string message; // %s stands for the full path, %e for the system's text of the error
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -266,6 +275,8 @@ TEST_P(SaveFaultTest, LeavesTheOldFileWholeAndNoTemporaryFile) {
     std::string expected = GetParam().message;
     if (auto at = expected.find("%s"); at != std::string::npos)
         expected.replace(at, 2, full());
+    if (auto at = expected.find("%e"); at != std::string::npos)
+        expected.replace(at, 2, SystemErrorMessage(GetParam().error));
     EXPECT_EQ(message, expected);
     EXPECT_EQ(TempDir::read(Name), "old\r\n");
     EXPECT_EQ(dir.entries(), 1u);
@@ -273,16 +284,13 @@ TEST_P(SaveFaultTest, LeavesTheOldFileWholeAndNoTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SaveFaultTest,
-    testing::Values(FaultCase{FailingFileSystem::Create, ENOSPC,
-                              "Cannot create file \"%s\". No space left on device"},
-                    FaultCase{FailingFileSystem::Create, EROFS,
-                              "Cannot create file \"%s\". Read-only file system"},
+    testing::Values(FaultCase{FailingFileSystem::Create, ENOSPC, "Cannot create file \"%s\". %e"},
+                    FaultCase{FailingFileSystem::Create, EROFS, "Cannot create file \"%s\". %e"},
                     FaultCase{FailingFileSystem::Write, ENOSPC, "Stream write error"},
                     FaultCase{FailingFileSystem::ShortWrite, ENOSPC, "Stream write error"},
                     FaultCase{FailingFileSystem::Flush, EIO, "Stream write error"},
                     FaultCase{FailingFileSystem::Close, EIO, "Stream write error"},
-                    FaultCase{FailingFileSystem::Rename, EBUSY,
-                              "Cannot create file \"%s\". Device or resource busy"}));
+                    FaultCase{FailingFileSystem::Rename, EBUSY, "Cannot create file \"%s\". %e"}));
 
 TEST_F(ListFileTest, AFailedReadRaisesTheReadFailure) {
     TempDir::write(Name, "x\r\n");

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
+#ifndef _WIN32
 TEST(PathNamesTest, NamesAndMessages) {
     EXPECT_EQ(ExtractFileName("/usr/bin/wistrel"), "wistrel");
     EXPECT_EQ(ExtractFileName("/opt/my.notes"), "my.notes");
@@ -26,3 +27,19 @@ TEST(PathNamesTest, NamesAndMessages) {
     EXPECT_EQ(ExtractFileDir("/wistrel"), "/");
     EXPECT_EQ(ExtractFileDir("wistrel"), ".");
 }
+#else
+TEST(PathNamesTest, WindowsNamesTakeEitherSeparatorAndDriveRoots) {
+    EXPECT_EQ(ExtractFileName("C:\\Programs\\wistrel.exe"), "wistrel.exe");
+    EXPECT_EQ(ExtractFileName("C:/Programs/wistrel.exe"), "wistrel.exe");
+    EXPECT_EQ(ExtractFileDir("C:\\Programs\\wistrel.exe"), "C:\\Programs");
+    EXPECT_EQ(ExtractFileDir("C:\\wistrel.exe"), "C:\\");
+    EXPECT_EQ(ExtractFileDir("wistrel.exe"), ".");
+    EXPECT_EQ(ExpandFileName("x.txt"), (std::filesystem::current_path() / "x.txt").string());
+    TempDir dir;
+    EXPECT_FALSE(FileExists("missing"));
+    std::filesystem::create_directory("folder");
+    EXPECT_FALSE(FileExists("folder"));
+    TempDir::write("file", "");
+    EXPECT_TRUE(FileExists("file"));
+}
+#endif

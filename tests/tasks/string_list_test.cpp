@@ -167,6 +167,6 @@ TEST(ExceptionTest, ClassesDeriveAsTheReportsExpect) {
     const EFOpenError open("y");
     EXPECT_NE(dynamic_cast<const EStreamError*>(&open), nullptr);
     EXPECT_STREQ(open.ClassName(), "EFOpenError");
-    EXPECT_EQ(FormatMessage("Cannot open file \"%s\". %s", {"/a b", "No such file"}),
+    EXPECT_EQ(FormatText("Cannot open file \"%s\". %s", {"/a b", "No such file"}),
               "Cannot open file \"/a b\". No such file");
 }

@@ -4,15 +4,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
-#include <unistd.h>
 
 // A fresh folder made the current directory for the length of a test.
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wistrel-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
+        std::random_device random;
+        do
+            m_path =
+                std::filesystem::temp_directory_path() / ("wistrel-" + std::to_string(random()));
+        while (!std::filesystem::create_directory(m_path));
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_path);
     }

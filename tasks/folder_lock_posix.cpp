@@ -25,3 +25,5 @@ FolderLock::FolderLock(const std::string& folder, Mode mode)
     }
     m_held = true;
 }
+
+FolderLock::~FolderLock() = default;
