@@ -13,12 +13,31 @@
 
 #include <algorithm>
 #include <climits>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 TApplication* Application = nullptr;
 
 namespace {
 
+#ifdef _WIN32
+// The program file's full path, in the ANSI code page as the list's bytes are.
+std::string processExeName(const std::string&) {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+#else
 // The program file's full path under the name it was started by: a link to the program names its
 // own list file and title.
 std::string processExeName(const std::string& startedAs) {
@@ -33,6 +52,7 @@ std::string processExeName(const std::string& startedAs) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
 }
+#endif
 
 // Catches what a Qt event of our own making lets escape, as a last line behind Deliver.
 class GuardedApplication : public QApplication {
@@ -78,10 +98,13 @@ TApplication::TApplication(const char* programName)
     m_argv[1] = nullptr;
     // The window sits at its stored pixels and scales by its own font-height rule; Qt scaling the
     // whole window by the screen's density as well would do it twice.
-    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     m_qt = std::make_unique<GuardedApplication>(m_argc, m_argv);
     m_qt->setQuitOnLastWindowClosed(false);
+#ifndef _WIN32
+    // Windows repeats a held modifier's key-down itself.
     new ModifierRepeat(m_qt.get());
+#endif
     m_exeName = processExeName(programName ? programName : "");
     m_title = ApplicationTitleFor(m_exeName);
     Application = this;

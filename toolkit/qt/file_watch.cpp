@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolkit/qt/file_watch.h"
 
+#include <QFileSystemWatcher>
 #include <QSocketNotifier>
 
 #include <cstring>
@@ -34,6 +35,13 @@ FileWatch::FileWatch(const std::string& folder, const std::string& name,
     }
     m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &FileWatch::readEvents);
+#elif defined(_WIN32)
+    // Windows tells that something in the folder changed, not what: every change is looked at,
+    // and the reload behind it finds an unchanged list cheaply.
+    m_folderWatch = new QFileSystemWatcher(this);
+    if (m_folderWatch->addPath(QString::fromLocal8Bit(folder)))
+        connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, this,
+                [this] { m_settle.start(); });
 #else
     (void)folder;
 #endif

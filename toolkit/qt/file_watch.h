@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+class QFileSystemWatcher;
 class QSocketNotifier;
 
 // Calls back a moment after another process changed one file. It watches the file's folder, so
@@ -25,5 +26,6 @@ private:
     std::function<void()> m_changed;
     int m_fd = -1;
     QSocketNotifier* m_notifier = nullptr;
+    QFileSystemWatcher* m_folderWatch = nullptr;
     QTimer m_settle;
 };
