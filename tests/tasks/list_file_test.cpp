@@ -4,6 +4,7 @@
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
 #include "tasks/path_names.h"
+#include "failure_of.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +20,6 @@
 namespace {
 
 const std::string Name = "list.txt";
-
-template <class E> std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return "(no failure)";
-}
 
 #ifndef _WIN32
 // Runs the check in a child process as the unprivileged user, since root may write anything.

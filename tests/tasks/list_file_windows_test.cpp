@@ -3,6 +3,7 @@
 #include "tasks/folder_lock.h"
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
+#include "failure_of.h"
 #include "temp_dir.h"
 
 #include <windows.h>
@@ -26,15 +27,6 @@ std::string windowsText(DWORD code) {
            (static_cast<unsigned char>(buffer[length - 1]) <= 32 || buffer[length - 1] == '.'))
         --length;
     return std::string(buffer, length);
-}
-
-template <class E> std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return "(no failure)";
 }
 
 // Holds the file open with the given sharing for a while on another thread, as another program.
