@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -35,29 +34,6 @@ mode_t processUmask() {
         return m;
     }();
     return mask;
-#endif
-}
-
-// Follows a chain of symbolic links so that the save replaces the link's target and the link
-// itself stays. Returns the final path, or sets errno and returns an empty string. Windows' links
-// need rights that a user seldom has, and the list is taken as it is named there.
-std::string resolveLinks(std::string path) {
-#ifdef _WIN32
-    return path;
-#else
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat status;
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return path;
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length < 0)
-            return {};
-        target.resize(static_cast<size_t>(length));
-        path = target.front() == '/' ? target : ExtractFileDir(path) + "/" + target;
-    }
-    errno = ELOOP;
-    return {};
 #endif
 }
 
@@ -212,7 +188,7 @@ ListFile::Saved ListFile::SaveMerged(std::string_view base, std::string text) co
 }
 
 std::string ListFile::Target() const {
-    return resolveLinks(m_name);
+    return ResolveLinks(m_name);
 }
 
 void ListFile::RemoveStaleTemporaries() const {

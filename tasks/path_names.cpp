@@ -2,6 +2,7 @@
 #include "tasks/path_names.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,6 +61,11 @@ std::string SystemErrorMessage(int error) {
     return trimmed(std::string(buffer, length));
 }
 
+// Windows' links need rights that a user seldom has; the list is taken as it is named there.
+std::string ResolveLinks(std::string path) {
+    return path;
+}
+
 bool FileExists(const std::string& name) {
     const DWORD attributes = ::GetFileAttributesA(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -88,5 +94,20 @@ std::string SystemErrorMessage(int error) {
 bool FileExists(const std::string& name) {
     struct stat status;
     return ::stat(name.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+std::string ResolveLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            return {};
+        target.resize(static_cast<size_t>(length));
+        path = target.front() == '/' ? target : ExtractFileDir(path) + "/" + target;
+    }
+    errno = ELOOP;
+    return {};
 }
 #endif
