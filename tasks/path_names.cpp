@@ -95,6 +95,7 @@ bool FileExists(const std::string& name) {
     struct stat status;
     return ::stat(name.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
+
 std::string ResolveLinks(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat status;

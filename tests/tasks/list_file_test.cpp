@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "failure_of.h"
 #include "tasks/exceptions.h"
 #include "tasks/file_system.h"
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
 #include "tasks/path_names.h"
-#include "failure_of.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

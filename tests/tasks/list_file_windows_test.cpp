@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "failure_of.h"
 #include "tasks/exceptions.h"
 #include "tasks/folder_lock.h"
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
-#include "failure_of.h"
 #include "temp_dir.h"
 
 #include <windows.h>
