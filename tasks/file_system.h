@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 // First, as mingw turns some of these names into macros for 64-bit offsets.
@@ -71,4 +72,7 @@ private:
 // The Win32 error code behind an errno value that the last failing call on this thread set, or
 // for a value set otherwise the code nearest in meaning, so that reports give Windows' own text.
 unsigned long NativeErrorFor(int error);
+
+// The path in the ANSI code page as a full wide path, as ReplaceFileW and MoveFileExW want it.
+std::wstring FullWidePath(const char* path);
 #endif

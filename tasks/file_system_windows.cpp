@@ -83,17 +83,6 @@ std::wstring wide(const char* path) {
     return text;
 }
 
-// ReplaceFileW and MoveFileExW want full paths.
-std::wstring fullPath(const char* path) {
-    const std::wstring name = wide(path);
-    const DWORD length = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-    if (length == 0)
-        return name;
-    std::wstring full(length, L'\0');
-    full.resize(::GetFullPathNameW(name.c_str(), length, full.data(), nullptr));
-    return full;
-}
-
 HANDLE handleOf(int fd) {
     return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 }
@@ -106,6 +95,16 @@ time_t unixTime(FILETIME time) {
 }
 
 } // namespace
+
+std::wstring FullWidePath(const char* path) {
+    const std::wstring name = wide(path);
+    const DWORD length = ::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (length == 0)
+        return name;
+    std::wstring full(length, L'\0');
+    full.resize(::GetFullPathNameW(name.c_str(), length, full.data(), nullptr));
+    return full;
+}
 
 int FileSystem::open(const char* path, int flags, mode_t mode) {
     const int access = flags & (O_RDONLY | O_WRONLY | O_RDWR);
@@ -222,8 +221,8 @@ int FileSystem::close(int fd) {
 // ReplaceFileW keeps the list's identity, attributes and access list; a list not there yet is
 // moved into place. Either waits out a reader that holds the list open for a moment.
 int FileSystem::rename(const char* from, const char* to) {
-    const std::wstring source = fullPath(from);
-    const std::wstring target = fullPath(to);
+    const std::wstring source = FullWidePath(from);
+    const std::wstring target = FullWidePath(to);
     const auto deadline = std::chrono::steady_clock::now() + BusyWait;
     for (;;) {
         if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr,

@@ -13,15 +13,7 @@ constexpr DWORD MaxWaitMs = 2000;
 
 // One name for every spelling of the folder: full, without case, hashed to fit a kernel name.
 std::wstring mutexName(const std::string& folder) {
-    const int length = ::MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, nullptr, 0);
-    std::wstring name(static_cast<size_t>(length > 0 ? length : 1), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, name.data(), length);
-    name.resize(name.size() - 1);
-    std::wstring full(MAX_PATH * 4, L'\0');
-    const DWORD used =
-        ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (used > 0 && used < full.size())
-        name.assign(full.data(), used);
+    std::wstring name = FullWidePath(folder.c_str());
     while (name.size() > 3 && (name.back() == L'\\' || name.back() == L'/'))
         name.pop_back();
     std::uint64_t hash = 14695981039346656037ULL;
