@@ -6,9 +6,18 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
     xvfb_pid=$!
     exec 3>&-
-    for _ in $(seq 100); do
+    # A loaded machine with cold caches has been seen to need seconds; without a display every
+    # program started after this would abort instead.
+    for _ in $(seq 600); do
         [ -s "$1/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.05
     done
+    if [ ! -s "$1/display" ]; then
+        echo "Xvfb gave no display:" >&2
+        cat "$1/xvfb.log" >&2
+        kill "$xvfb_pid" 2>/dev/null
+        return 1
+    fi
     export DISPLAY=":$(head -n1 "$1/display")"
 }

@@ -15,6 +15,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
+    [ -s "$work/stderr" ] && sed "s/^/copies: /" "$work/stderr" >&2
     exit 1
 }
 
@@ -28,8 +29,10 @@ start_in() {
     before="$(xdotool search --onlyvisible --name '^Wistrel$' 2>/dev/null | sort || true)"
     # Run from within $(...): its output must not hold the substitution open.
     (cd "$1" && exec "$program" >/dev/null 2>>"$work/stderr") &
-    echo $! >>"$work/copies"
+    local copy=$!
+    echo "$copy" >>"$work/copies"
     for _ in $(seq 200); do
+        kill -0 "$copy" 2>/dev/null || fail "the copy in $1 ended before its window showed"
         local now
         now="$(xdotool search --onlyvisible --name '^Wistrel$' 2>/dev/null | sort || true)"
         local new

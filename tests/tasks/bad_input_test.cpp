@@ -35,12 +35,23 @@ std::string openFailure() {
 
 } // namespace
 
+// The texts stand `times` times over, so that a large case costs nothing until it runs: every
+// test process copies every case's parameters at start.
 struct Content {
     const char* name;
     std::string bytes;
     size_t count;
     std::string first;
     std::string last;
+    size_t times = 1;
+
+    std::string repeated(const std::string& text) const {
+        std::string whole;
+        whole.reserve(text.size() * times);
+        for (size_t i = 0; i < times; ++i)
+            whole += text;
+        return whole;
+    }
 };
 
 void PrintTo(const Content& c, std::ostream* out) {
@@ -51,12 +62,13 @@ class ContentTest : public testing::TestWithParam<Content> {};
 
 TEST_P(ContentTest, LoadsAsTheReaderRulesSay) {
     TempDir dir;
-    TempDir::write(Name, GetParam().bytes);
+    const Content& content = GetParam();
+    TempDir::write(Name, content.repeated(content.bytes));
     const StringList list = load();
-    ASSERT_EQ(static_cast<size_t>(list.Count()), GetParam().count);
-    if (GetParam().count > 0) {
-        EXPECT_EQ(list.View(0), GetParam().first);
-        EXPECT_EQ(list.View(list.Count() - 1), GetParam().last);
+    ASSERT_EQ(static_cast<size_t>(list.Count()), content.count);
+    if (content.count > 0) {
+        EXPECT_EQ(list.View(0), content.repeated(content.first));
+        EXPECT_EQ(list.View(list.Count() - 1), content.repeated(content.last));
     }
     // What a save writes back is the canonical form: each line ended by CR LF.
     EXPECT_EQ(StringList().Load(list.Text()), false);
@@ -65,8 +77,7 @@ TEST_P(ContentTest, LoadsAsTheReaderRulesSay) {
 INSTANTIATE_TEST_SUITE_P(
     Files, ContentTest,
     testing::Values(Content{"Empty", "", 0, "", ""},
-                    Content{"OneLineOfTenMegabytes", std::string(10 << 20, 'x'), 1,
-                            std::string(10 << 20, 'x'), std::string(10 << 20, 'x')},
+                    Content{"OneLineOfTenMegabytes", "x", 1, "x", "x", 10 << 20},
                     Content{"Utf16WithItsMark", std::string("\xFF\xFEh\0i\0\r\0\n\0", 10), 1,
                             "\xFF\xFEh", "\xFF\xFEh"},
                     Content{"InvalidUtf8", "\xC3\x28\r\n\xE2\x82\r\n\xFF", 3, "\xC3\x28", "\xFF"}),
