@@ -7,11 +7,11 @@ program="$1"
 close_request="$2"
 
 work="$(mktemp -d)"
-xvfb_pid=""
 app_pid=""
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -22,7 +22,6 @@ fail() {
 }
 
 # A display of our own, whatever number is free.
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 start_xvfb "$work"
 mkdir -p "$work/cwd"
 cd "$work/cwd"

@@ -7,21 +7,22 @@ set -euo pipefail
 program="$1"
 
 work="$(mktemp -d)"
+source "$(dirname "$0")/../../scripts/xvfb.sh"
 pids=()
 cleanup() {
     for pid in "${pids[@]}" $(cat "$work/copies" 2>/dev/null); do kill "$pid" 2>/dev/null || true; done
+    stop_xvfb
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
     [ -s "$work/stderr" ] && sed "s/^/copies: /" "$work/stderr" >&2
+    sed "s/^/Xvfb: /" "$work/xvfb.log" >&2
     exit 1
 }
 
-source "$(dirname "$0")/../../scripts/xvfb.sh"
 start_xvfb "$work"
-pids+=("$xvfb_pid")
 
 # Starts a copy in a folder and prints its window once shown.
 start_in() {
