@@ -18,6 +18,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    [ -s "$work/stderr" ] && sed "s/^/program: /" "$work/stderr" >&2
     exit 1
 }
 
@@ -29,7 +30,7 @@ cd "$work/cwd"
 start() {
     "$program" 2>"$work/stderr" &
     app_pid=$!
-    window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Wistrel$' | head -n1)"
+    window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Wistrel$' | head -n1 || true)"
     [ -n "$window" ] || fail "no window"
     sleep 0.3 # keys sent in the first moments after the window appears can be lost
 }
