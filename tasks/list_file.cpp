@@ -226,12 +226,13 @@ ListFile::Saved ListFile::save(const std::string_view* base, std::string text) c
         mode = status.st_mode & 07777;
     }
 
-    Saved saved{std::move(text), false};
+    Saved saved;
+    saved.text = std::move(text);
     if (base) {
         // Compared by content: sync services keep the times of the copies they bring.
-        std::optional<std::string> current = readCurrentIfChanged(target, *base);
-        if (current && *current != saved.text) {
-            std::string merged = MergeLists(*base, saved.text, *current);
+        saved.found = readCurrentIfChanged(target, *base);
+        if (saved.found && *saved.found != saved.text) {
+            std::string merged = MergeLists(*base, saved.text, *saved.found);
             saved.merged = merged != saved.text;
             saved.text = std::move(merged);
         }

@@ -17,6 +17,8 @@ public:
     struct Saved {
         std::string text;
         bool merged = false;
+        // The file's text as the save found it, when another writer had changed it since the base.
+        std::optional<std::string> found;
     };
 
     // All of the file's bytes; raises EFOpenError or EReadError. A file missing for a moment, as

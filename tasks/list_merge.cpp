@@ -9,11 +9,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
-
-using Lines = std::vector<std::string_view>;
 
 // The lines of one text where they lie, each with a hash to compare by first: the search
 // compares the same lines many times over.
@@ -162,10 +161,79 @@ void append(std::string& out, std::string_view line) {
     out.append("\r\n");
 }
 
+// The lines both texts keep, in their order: the base of two lists with no known common start,
+// from which neither side deleted anything.
+std::string CommonLines(const Sequence& a, const Sequence& b) {
+    const std::vector<long> inB = Matcher(a, b).take();
+    std::string common;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (inB[i] >= 0)
+            append(common, a[i]);
+    return common;
+}
+
+// For each item that both sides added somewhere, how many of this copy's additions of it are the
+// same item as the file's: an item typed on both machines, or moved on both sides, is one item
+// wherever each put it. Counted by content, as a merge of counts would: both sides added (or
+// deleted) an item means the larger change, one added and the other deleted means both changes.
+std::unordered_map<std::string_view, size_t>
+addedTwice(const Sequence& b, const Sequence& m, const Sequence& t, const std::vector<long>& inMine,
+           const std::vector<long>& inTheirs, const std::vector<bool>& mineKept,
+           const std::vector<bool>& theirsKept) {
+    struct Counts {
+        long base = 0, mine = 0, theirs = 0, kept = 0, addedMine = 0, addedTheirs = 0;
+    };
+    std::unordered_map<std::string_view, Counts> counts;
+    for (size_t j = 0; j < t.size(); ++j)
+        if (!theirsKept[j])
+            ++counts[t[j]].addedTheirs;
+    bool any = false;
+    for (size_t j = 0; j < m.size(); ++j)
+        if (!mineKept[j]) {
+            const auto found = counts.find(m[j]);
+            if (found != counts.end()) {
+                ++found->second.addedMine;
+                any = true;
+            }
+        }
+    std::unordered_map<std::string_view, size_t> surplus;
+    if (!any)
+        return surplus;
+    std::erase_if(counts, [](const auto& entry) { return entry.second.addedMine == 0; });
+    for (size_t i = 0; i < b.size(); ++i)
+        if (const auto found = counts.find(b[i]); found != counts.end()) {
+            ++found->second.base;
+            if (inMine[i] >= 0 && inTheirs[i] >= 0)
+                ++found->second.kept;
+        }
+    for (size_t j = 0; j < m.size(); ++j)
+        if (const auto found = counts.find(m[j]); found != counts.end())
+            ++found->second.mine;
+    for (size_t j = 0; j < t.size(); ++j)
+        if (const auto found = counts.find(t[j]); found != counts.end())
+            ++found->second.theirs;
+    for (const auto& [line, c] : counts) {
+        const long dm = c.mine - c.base, dt = c.theirs - c.base;
+        const long wanted = dm >= 0 && dt >= 0   ? c.base + std::max(dm, dt)
+                            : dm <= 0 && dt <= 0 ? c.base + std::min(dm, dt)
+                                                 : c.base + dm + dt;
+        const long placed = c.kept + c.addedMine + c.addedTheirs;
+        if (placed > wanted)
+            surplus[line] = static_cast<size_t>(std::min(placed - wanted, c.addedMine));
+    }
+    return surplus;
+}
+
 } // namespace
 
 std::string MergeLists(std::string_view base, std::string_view mine, std::string_view theirs) {
-    const Sequence b(base), m(mine), t(theirs);
+    const Sequence m(mine), t(theirs);
+    std::string common;
+    if (SplitSpans(base).empty()) {
+        common = CommonLines(m, t);
+        base = common;
+    }
+    const Sequence b(base);
     const std::vector<long> inMine = Matcher(b, m).take();
     const std::vector<long> inTheirs = Matcher(b, t).take();
     std::vector<bool> mineKept(m.size()), theirsKept(t.size());
@@ -175,6 +243,9 @@ std::string MergeLists(std::string_view base, std::string_view mine, std::string
         if (inTheirs[i] >= 0)
             theirsKept[static_cast<size_t>(inTheirs[i])] = true;
     }
+    const std::unordered_map<std::string_view, size_t> surplus =
+        addedTwice(b, m, t, inMine, inTheirs, mineKept, theirsKept);
+    std::unordered_map<std::string_view, size_t> dropped;
 
     std::string out;
     // About what both sides added to the base, so that the text is never moved as it grows.
@@ -182,7 +253,7 @@ std::string MergeLists(std::string_view base, std::string_view mine, std::string
     out.reserve((both > base.size() ? both - base.size() : std::max(mine.size(), theirs.size())) +
                 4096);
     // Lines kept by both sides stand still; between two of them, every base line was deleted by
-    // at least one side, so what remains is what each side added there.
+    // at least one side, so what remains is what each side added there, the file's first.
     size_t i = 0, jm = 0, jt = 0;
     for (;;) {
         size_t s = i;
@@ -190,25 +261,17 @@ std::string MergeLists(std::string_view base, std::string_view mine, std::string
             ++s;
         const size_t em = s < b.size() ? static_cast<size_t>(inMine[s]) : m.size();
         const size_t et = s < b.size() ? static_cast<size_t>(inTheirs[s]) : t.size();
-        Lines addedMine, addedTheirs;
-        for (size_t j = jm; j < em; ++j)
-            if (!mineKept[j])
-                addedMine.push_back(m[j]);
         for (size_t j = jt; j < et; ++j)
             if (!theirsKept[j])
-                addedTheirs.push_back(t[j]);
-        for (std::string_view line : addedTheirs)
-            append(out, line);
-        // An item both sides added (or moved) to the same stretch is one item, not two.
-        std::vector<bool> taken(addedTheirs.size());
-        for (std::string_view line : addedMine) {
-            size_t k = 0;
-            while (k < addedTheirs.size() && (taken[k] || addedTheirs[k] != line))
-                ++k;
-            if (k < addedTheirs.size())
-                taken[k] = true;
+                append(out, t[j]);
+        for (size_t j = jm; j < em; ++j) {
+            if (mineKept[j])
+                continue;
+            const auto extra = surplus.find(m[j]);
+            if (extra != surplus.end() && dropped[m[j]] < extra->second)
+                ++dropped[m[j]];
             else
-                append(out, line);
+                append(out, m[j]);
         }
         if (s == b.size())
             break;

@@ -6,11 +6,15 @@
 #include "toolkit/qt/list_box_model.h"
 #include "toolkit/qt/list_box_view.h"
 
+#include "tasks/conflict_names.h"
 #include "tasks/exceptions.h"
 #include "tasks/list_file.h"
 #include "tasks/path_names.h"
 
 namespace {
+
+// What the folder watch tells apart: the list itself, and sync engines' copies of it.
+constexpr FileWatch::Kinds List = 1, Copies = 2;
 
 // Holds the list's drawing from the start of an operation to its end, whatever happens between.
 class RedrawSuspended {
@@ -68,10 +72,14 @@ void TListBoxStrings::SaveToFile(const std::string& fileName) {
         // Never loaded: there is no earlier state of the file to merge against.
         std::string text = strings.Text();
         file.SaveText(text);
+        m_history.NoteSaved(text);
         model->Adopt(std::move(text));
         return;
     }
     ListFile::Saved saved = file.SaveMerged(strings.Base(), strings.Text());
+    if (saved.found)
+        m_history.NoteOutside(*saved.found);
+    m_history.NoteSaved(saved.text);
     if (saved.merged)
         load(std::move(saved.text));
     else
@@ -82,13 +90,13 @@ void TListBoxStrings::LoadFromFile(const std::string& fileName) {
     follow(fileName);
     const ListFile file(fileName);
     const StringList& strings = m_listBox->Model()->Strings();
-    if (!strings.IsPristine()) {
-        load(file.Read());
-        return;
-    }
     // The rows stay when the file still holds what they were loaded from: a reload then only
     // clears the selection and scrolls to the top, drawn once.
-    load(file.ReadIfChanged(strings.Base()));
+    std::optional<std::string> bytes =
+        strings.IsPristine() ? file.ReadIfChanged(strings.Base()) : file.Read();
+    if (bytes)
+        m_history.NoteOutside(*bytes);
+    load(std::move(bytes));
 }
 
 void TListBoxStrings::load(std::optional<std::string> bytes) {
@@ -116,9 +124,41 @@ void TListBoxStrings::follow(const std::string& fileName) {
     const std::string target = file.Target();
     if (target.empty())
         return;
-    m_watch = std::make_unique<FileWatch>(ExtractFileDir(target), ExtractFileName(target),
-                                          [this, fileName] { reloadIfChanged(fileName); });
+    const std::string name = ExtractFileName(target);
+    m_watch = std::make_unique<FileWatch>(
+        ExtractFileDir(target),
+        [name](const char* changed) -> FileWatch::Kinds {
+            return name == changed ? List : IsConflictCopyName(name, changed) ? Copies : 0;
+        },
+        [this, fileName](FileWatch::Kinds kinds) {
+            if (kinds & Copies) {
+                if (std::optional<std::string> merged = foldCopies()) {
+                    load(std::move(merged));
+                    return;
+                }
+            }
+            if (kinds & List)
+                reloadIfChanged(fileName);
+        });
     m_watchedName = fileName;
+    m_folder = std::make_unique<ConflictFolder>(fileName);
+    // Copies that came while the program was closed; the load that follows shows what they add.
+    foldCopies();
+}
+
+std::optional<std::string> TListBoxStrings::foldCopies() {
+    // Nothing is reported: the list itself is the timed load's to report on, and a copy that
+    // cannot be folded now is looked at again.
+    constexpr int RetryMs = 10'000;
+    try {
+        ConflictFolder::Outcome outcome = m_folder->Fold(m_history);
+        if (outcome.again)
+            m_watch->Recall(Copies, static_cast<int>(outcome.again->count()));
+        return std::move(outcome.saved);
+    } catch (const Exception&) {
+        m_watch->Recall(Copies, RetryMs);
+        return std::nullopt;
+    }
 }
 
 void TListBoxStrings::reloadIfChanged(const std::string& fileName) {
@@ -128,8 +168,10 @@ void TListBoxStrings::reloadIfChanged(const std::string& fileName) {
         // The program's own saves and changes that undo themselves leave the rows alone.
         std::optional<std::string> bytes =
             strings.HasBase() ? file.ReadIfChanged(strings.Base()) : file.Read();
-        if (bytes)
+        if (bytes) {
+            m_history.NoteOutside(*bytes);
             load(std::move(bytes));
+        }
     } catch (const Exception&) {
         // Reported by the next timed load, which is the one that must report it.
     }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tasks/conflict_folder.h"
+#include "tasks/save_history.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -32,7 +35,8 @@ public:
     void SaveToFile(const std::string& fileName);
     // Replaces every item with the file's lines, no item selected, scrolled to the top, drawn once.
     // From then on the list also follows the file: a change made to it by another process shows
-    // within a moment, without waiting for the next load.
+    // within a moment, without waiting for the next load, and conflict copies that sync engines
+    // leave beside it are folded into it, as they arrive and once before this first load.
     void LoadFromFile(const std::string& fileName);
 
 private:
@@ -40,8 +44,12 @@ private:
     void load(std::optional<std::string> bytes);
     void follow(const std::string& fileName);
     void reloadIfChanged(const std::string& fileName);
+    // Folds conflict copies into the file; the merged list when any was folded.
+    std::optional<std::string> foldCopies();
 
     TListBox* m_listBox;
+    SaveHistory m_history;
+    std::unique_ptr<ConflictFolder> m_folder;
     std::unique_ptr<FileWatch> m_watch;
     std::string m_watchedName;
 };

@@ -2,16 +2,23 @@
 // Reader and writer against a plain byte-by-byte reading of the same rules:
 // save(load(bytes)) is the canonical form of the bytes, and load(save(items)) gives the items back.
 // The merge of two copies' changes: an unchanged side gives the other side, and no item that a
-// side added is ever dropped, nor one that a side deleted kept.
+// side added is ever dropped, nor one that a side deleted kept; with no base, no item of either
+// side is dropped. The merge command and the fold of a conflict copy give that same merge.
+#include "tasks/conflict_folder.h"
+#include "tasks/list_file.h"
 #include "tasks/list_format.h"
 #include "tasks/list_merge.h"
+#include "tasks/merge_command.h"
 #include "tasks/string_list.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -77,6 +84,45 @@ void checkMergeOfEdits(const uint8_t* data, size_t size) {
     check(got == expected);
 }
 
+std::string canonical(const std::string& bytes) {
+    return JoinLines(SplitLines(bytes));
+}
+
+// The merge command on files, and the fold of a copy this process saved from base, each against
+// the merge itself.
+void checkCommandAndFold(const std::string& base, const std::string& mine,
+                         const std::string& theirs) {
+    // Made once and removed when the fuzzer ends.
+    static const struct Folder {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("wistrel-fuzz-" + std::to_string(::getpid()));
+        Folder() { std::filesystem::create_directories(path); }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } fuzzFolder;
+    const std::filesystem::path& folder = fuzzFolder.path;
+    const std::string merged = canonical(MergeLists(base, mine, theirs));
+    const std::string list = (folder / "wistrel.txt").string();
+    const std::string copy =
+        (folder / "wistrel.sync-conflict-20261215-160344-ABCDEFG.txt").string();
+    const std::string result = (folder / "result").string();
+    ListFile(copy).SaveText(mine);
+    ListFile(list).SaveText(theirs);
+    ListFile((folder / "base").string()).SaveText(base);
+    std::string error;
+    check(MergeCommand::Run({(folder / "base").string(), copy, list, result}, error) == 0);
+    check(ListFile(result).Read() == merged);
+
+    SaveHistory history;
+    history.NoteOutside(base);
+    history.NoteSaved(mine);
+    ConflictFolder(list).Fold(history);
+    check(canonical(ListFile(list).Read()) == merged);
+    check(!std::filesystem::exists(copy));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -123,6 +169,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const auto& [item, n] : inSide)
                 check(inMerge[item] >= n - inBase[item]);
         }
+        const std::vector<std::string> both = SplitLines(MergeLists("", mine, theirs));
+        const std::set<std::string> kept(both.begin(), both.end());
+        for (const std::string* side : {&mine, &theirs})
+            for (const std::string& item : SplitLines(*side))
+                check(kept.count(item) == 1);
+        checkCommandAndFold(base, mine, theirs);
     }
     checkMergeOfEdits(data, size);
 

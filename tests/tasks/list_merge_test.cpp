@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/list_merge.h"
 
+#include "letter_lists.h"
 #include "tasks/list_format.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +10,6 @@
 #include <string>
 
 namespace {
-
-// Lists written one letter an item keep the table readable.
-std::string list(const std::string& letters) {
-    std::string text;
-    for (char c : letters)
-        text += std::string(1, c) + "\r\n";
-    return text;
-}
 
 struct MergeCase {
     const char* what;
@@ -50,6 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MergeCase{"all deleted there, one added here", "abc", "abcx", "", "x"},
                     MergeCase{"overlapping deletes", "abcd", "acd", "ad", "ad"},
                     MergeCase{"from nothing on both sides", "", "x", "y", "yx"},
+                    MergeCase{"added on both sides in different places", "ab", "xab", "abx", "abx"},
+                    MergeCase{"moved here, added again there", "abc", "cab", "abcc", "cabc"},
+                    MergeCase{"no base: every item of both, each in its place", "", "axb", "abyc",
+                              "axbyc"},
+                    MergeCase{"no base, the same items in another order", "", "abc", "cab", "cab"},
+                    MergeCase{"no base, one side empty", "", "", "ab", "ab"},
                     MergeCase{"edited here (taken out, put back at the end), appended there", "abc",
                               "acB", "abcy", "acyB"}));
 

@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 
 #include <cstring>
+#include <utility>
 #if defined(__linux__)
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -16,12 +17,17 @@ namespace {
 constexpr int SettleMs = 40;
 } // namespace
 
-FileWatch::FileWatch(const std::string& folder, const std::string& name,
-                     std::function<void()> changed)
-    : m_name(name), m_changed(std::move(changed)) {
+FileWatch::FileWatch(const std::string& folder, std::function<Kinds(const char* name)> kindOf,
+                     std::function<void(Kinds)> changed)
+    : m_kindOf(std::move(kindOf)), m_changed(std::move(changed)) {
     m_settle.setSingleShot(true);
     m_settle.setInterval(SettleMs);
-    connect(&m_settle, &QTimer::timeout, this, [this] { m_changed(); });
+    connect(&m_settle, &QTimer::timeout, this, &FileWatch::settled);
+    m_recall.setSingleShot(true);
+    connect(&m_recall, &QTimer::timeout, this, [this] {
+        m_pending |= std::exchange(m_recalled, 0);
+        settled();
+    });
 #if defined(__linux__)
     m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_fd < 0)
@@ -40,8 +46,10 @@ FileWatch::FileWatch(const std::string& folder, const std::string& name,
     // and the reload behind it finds an unchanged list cheaply.
     m_folderWatch = new QFileSystemWatcher(this);
     if (m_folderWatch->addPath(QString::fromLocal8Bit(folder)))
-        connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, this,
-                [this] { m_settle.start(); });
+        connect(m_folderWatch, &QFileSystemWatcher::directoryChanged, this, [this] {
+            m_pending = ~Kinds(0);
+            m_settle.start();
+        });
 #else
     (void)folder;
 #endif
@@ -58,19 +66,32 @@ FileWatch::~FileWatch() {
 void FileWatch::readEvents() {
 #if defined(__linux__)
     alignas(inotify_event) char buffer[4096];
-    bool ours = false;
+    Kinds kinds = 0;
     for (;;) {
         const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
         if (got <= 0)
             break;
         for (ssize_t at = 0; at < got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->len > 0 && m_name == event->name)
-                ours = true;
+            if (event->len > 0)
+                kinds |= m_kindOf(event->name);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
         }
     }
-    if (ours)
+    if (kinds != 0) {
+        m_pending |= kinds;
         m_settle.start();
+    }
 #endif
+}
+
+void FileWatch::Recall(Kinds kinds, int delayMs) {
+    m_recalled |= kinds;
+    if (!m_recall.isActive() || m_recall.remainingTime() > delayMs)
+        m_recall.start(delayMs);
+}
+
+void FileWatch::settled() {
+    if (const Kinds kinds = std::exchange(m_pending, 0))
+        m_changed(kinds);
 }

@@ -1,0 +1,269 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Two machines changing the list at once through Syncthing: two Syncthing instances on loopback
+# keep two folders in step, a copy of the program works in each, each in an X server of its own.
+# After every scenario both lists must settle equal, every added item in them once, every deleted
+# item gone, and no conflict copy or temporary file left beside them.
+# Usage: syncthing.sh PROGRAM [SCENARIO...]
+set -euo pipefail
+program="$(realpath "$1")"
+shift
+
+# In a network namespace of its own where one can be made, so that nothing leaves the machine.
+if [ -z "${WISTREL_NETNS:-}" ] && [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
+    WISTREL_NETNS=1 exec unshare -n "$0" "$program" "$@"
+fi
+[ -n "${WISTREL_NETNS:-}" ] && ip link set lo up
+if ! command -v syncthing >/dev/null; then
+    echo "syncthing is not installed"
+    exit 77
+fi
+
+work="$(mktemp -d)"
+source "$(dirname "$0")/../../scripts/xvfb.sh"
+declare -A display xvfb window copy folder port gui id
+key="wistrel-test-key"
+cleanup() {
+    for side in a b; do
+        [ -n "${copy[$side]:-}" ] && kill "${copy[$side]}" 2>/dev/null || true
+        [ -n "${syncthing_pid[$side]:-}" ] && kill "${syncthing_pid[$side]}" 2>/dev/null || true
+        xvfb_pid="${xvfb[$side]:-}"
+        stop_xvfb
+    done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+declare -A syncthing_pid
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    for side in a b; do
+        echo "--- $side: $(ls -A "${folder[$side]}" | tr '\n' ' ')" >&2
+        tr -d '\r' <"${folder[$side]}/wistrel.txt" | tr '\n' ' ' >&2 || true
+        echo >&2
+        tail -n 5 "$work/syncthing-$side.log" >&2 || true
+        cat "$work/program-$side.log" >&2 || true
+    done
+    exit 1
+}
+
+# Syncthing: each side its own home, ports and device; discovery, relays and reporting off.
+for side in a b; do
+    syncthing generate --home="$work/st-$side" --no-default-folder --skip-port-probing >/dev/null
+    id[$side]="$(syncthing serve --home="$work/st-$side" --device-id)"
+    folder[$side]="$work/folder-$side"
+    mkdir -p "${folder[$side]}"
+    printf '.wistrel.txt.*\n' >"${folder[$side]}/.stignore"
+done
+port=([a]=22001 [b]=22002)
+gui=([a]=28385 [b]=28386)
+version="$(grep -o '<configuration version="[0-9]*"' "$work/st-a/config.xml" | grep -o '[0-9]*')"
+for side in a b; do
+    cat >"$work/st-$side/config.xml" <<XML
+<configuration version="$version">
+    <folder id="list" label="list" path="${folder[$side]}" type="sendreceive" rescanIntervalS="10" fsWatcherEnabled="true" fsWatcherDelayS="1">
+        <device id="${id[a]}"></device>
+        <device id="${id[b]}"></device>
+        <maxConflicts>10</maxConflicts>
+    </folder>
+    <device id="${id[a]}" name="a"><address>tcp://127.0.0.1:${port[a]}</address></device>
+    <device id="${id[b]}" name="b"><address>tcp://127.0.0.1:${port[b]}</address></device>
+    <gui enabled="true" tls="false"><address>127.0.0.1:${gui[$side]}</address><apikey>$key</apikey></gui>
+    <options>
+        <listenAddress>tcp://127.0.0.1:${port[$side]}</listenAddress>
+        <globalAnnounceEnabled>false</globalAnnounceEnabled>
+        <localAnnounceEnabled>false</localAnnounceEnabled>
+        <relaysEnabled>false</relaysEnabled>
+        <natEnabled>false</natEnabled>
+        <urAccepted>-1</urAccepted>
+        <urSeen>3</urSeen>
+        <crashReportingEnabled>false</crashReportingEnabled>
+        <autoUpgradeIntervalH>0</autoUpgradeIntervalH>
+        <startBrowser>false</startBrowser>
+    </options>
+</configuration>
+XML
+    STNORESTART=1 syncthing serve --home="$work/st-$side" --no-browser --no-upgrade \
+        >"$work/syncthing-$side.log" 2>&1 &
+    syncthing_pid[$side]=$!
+done
+
+rest() { # SIDE METHOD PATH
+    curl -sf -X "$2" -H "X-API-Key: $key" "http://127.0.0.1:${gui[$1]}$3"
+}
+for _ in $(seq 300); do
+    rest a GET "/rest/system/connections" 2>/dev/null | grep -q '"connected": *true' && break
+    sleep 0.1
+done
+rest a GET "/rest/system/connections" | grep -q '"connected": *true' || fail "Syncthing did not connect"
+
+pause() {
+    rest a POST "/rest/system/pause?device=${id[b]}" >/dev/null
+    rest b POST "/rest/system/pause?device=${id[a]}" >/dev/null
+}
+resume() {
+    rest a POST "/rest/system/resume?device=${id[b]}" >/dev/null
+    rest b POST "/rest/system/resume?device=${id[a]}" >/dev/null
+}
+
+# The program: one copy a side, each in an X server of its own.
+for side in a b; do
+    mkdir -p "$work/x-$side"
+    start_xvfb "$work/x-$side"
+    display[$side]="$DISPLAY"
+    xvfb[$side]="$xvfb_pid"
+done
+xvfb_pid=""
+
+start() { # SIDE
+    local side="$1"
+    (cd "${folder[$side]}" && DISPLAY="${display[$side]}" exec "$program" \
+        >>"$work/program-$side.log" 2>&1) &
+    copy[$side]=$!
+    for _ in $(seq 200); do
+        kill -0 "${copy[$side]}" 2>/dev/null || fail "the program on $side ended at start"
+        window[$side]="$(DISPLAY="${display[$side]}" xdotool search --onlyvisible --name '^Wistrel$' 2>/dev/null | head -n1 || true)"
+        if [ -n "${window[$side]}" ]; then
+            sleep 0.3
+            boxShown[$side]=yes
+            return
+        fi
+        sleep 0.05
+    done
+    fail "no window on $side"
+}
+declare -A boxShown
+close() { # SIDE
+    DISPLAY="${display[$1]}" xdotool windowfocus --sync "${window[$1]}" key Escape
+    wait "${copy[$1]}" || true
+    copy[$1]=""
+}
+x() { # SIDE xdotool-arguments...
+    local side="$1"
+    shift
+    DISPLAY="${display[$side]}" xdotool "$@"
+}
+add() { # SIDE ITEM
+    x "$1" windowfocus --sync "${window[$1]}"
+    [ "${boxShown[$1]}" = no ] && x "$1" key F2
+    x "$1" type --delay 10 "$2"
+    x "$1" key Return
+    boxShown[$1]=no
+    echo "$2" >>"$work/expected"
+}
+# Deletes the item in the row (0 at the top): rows are 38 pixels from the window's top at 113.
+delete_row() { # SIDE ROW
+    local item
+    item="$(tr -d '\r' <"${folder[$1]}/wistrel.txt" | sed -n "$(($2 + 1))p")"
+    x "$1" mousemove 252 $((124 + 38 * $2)) click 1
+    sleep 0.2
+    x "$1" key Delete
+    boxShown[$1]=no
+    grep -vxF "$item" "$work/expected" >"$work/expected.new" || true
+    mv "$work/expected.new" "$work/expected"
+    echo "$item" >>"$work/deleted"
+    sleep 0.6 # apart from the next click
+}
+
+# Both lists equal, each expected item once, nothing deleted back, nothing beside the lists.
+declare -a rows
+settle() { # NAME
+    local name="$1" a_list b_list lost doubled back left
+    for _ in $(seq 600); do
+        a_list="$(tr -d '\r' <"${folder[a]}/wistrel.txt" 2>/dev/null | sort)"
+        b_list="$(tr -d '\r' <"${folder[b]}/wistrel.txt" 2>/dev/null | sort)"
+        left="$(ls -A "${folder[a]}" "${folder[b]}" | grep -cvxE '(.*:|\.stfolder|\.stignore|wistrel\.txt|)' || true)"
+        if [ "$a_list" = "$b_list" ] && [ "$a_list" = "$(sort "$work/expected")" ] && [ "$left" = 0 ]; then
+            break
+        fi
+        sleep 0.1
+    done
+    lost="$(comm -23 <(sort -u "$work/expected") <(echo "$a_list" | sort -u) | grep -c . || true)"
+    doubled="$(echo "$a_list" | uniq -d | grep -c . || true)"
+    back="$(comm -12 <(sort -u "$work/deleted") <(echo "$a_list" | sort -u) | grep -c . || true)"
+    rows+=("| $name | $(grep -c . "$work/added") | $lost | $doubled | $(grep -c . "$work/deleted") | $back | $left |")
+    [ "$a_list" = "$b_list" ] || fail "$name: the two lists differ"
+    [ "$lost$doubled$back$left" = 0000 ] || fail "$name: $lost lost, $doubled doubled, $back deleted back, $left left beside"
+    echo "$name: passed"
+}
+# A scenario starts from the lists as they stand; what it adds and deletes is counted alone.
+begin() {
+    : >"$work/added"
+    : >"$work/deleted"
+}
+added() { tail -n "$1" "$work/expected" >>"$work/added"; }
+
+: >"$work/expected"
+start a
+start b
+
+all=(turns2 turns1 turns1x40 together offline deletes closed)
+scenarios=("${@:-${all[@]}}")
+for scenario in "${scenarios[@]}"; do
+    begin
+    case "$scenario" in
+    turns2)
+        for i in $(seq 1 10); do
+            add a "turns2-a$i"; sleep 2; add b "turns2-b$i"; sleep 2
+        done
+        added 20
+        settle "adds in turn, 2 s apart" ;;
+    turns1)
+        for i in $(seq 1 10); do
+            add a "turns1-a$i"; sleep 1; add b "turns1-b$i"; sleep 1
+        done
+        added 20
+        settle "adds in turn, 1 s apart" ;;
+    turns1x40)
+        for i in $(seq 1 20); do
+            add a "turns40-a$i"; sleep 1; add b "turns40-b$i"; sleep 1
+        done
+        added 40
+        settle "adds in turn, 1 s apart, 40 items" ;;
+    together)
+        (for i in $(seq 1 5); do add a "together-a$i"; done) &
+        (for i in $(seq 1 5); do add b "together-b$i"; done) &
+        wait %1 %2 2>/dev/null || true
+        boxShown[a]=no; boxShown[b]=no
+        added 10
+        settle "both sides add 5 at the same moment" ;;
+    offline)
+        pause
+        for i in 1 2 3; do add a "offline-a$i"; add b "offline-b$i"; done
+        sleep 2
+        resume
+        added 6
+        settle "one side offline, 3 adds on each, then resumed" ;;
+    deletes)
+        for i in 1 2 3 4; do add a "deletes-old$i"; sleep 1; done
+        added 4
+        settle "(four items to delete from)"
+        begin
+        pause
+        delete_row a 0
+        delete_row a 2
+        add b "deletes-b1"; add b "deletes-b2"
+        sleep 2
+        resume
+        added 2
+        settle "one side deletes 2 while the other adds 2" ;;
+    closed)
+        # The side that saves first loses (the later change wins); its program is closed when
+        # the conflict copy is made, and started again afterwards.
+        pause
+        for i in 1 2 3; do add a "closed-a$i"; done
+        sleep 1
+        for i in 1 2 3; do add b "closed-b$i"; done
+        close a
+        resume
+        sleep 5
+        start a
+        added 6
+        settle "the losing side's program closed, started again afterwards" ;;
+    esac
+done
+
+echo "| scenario | items added | lost | doubled | items deleted | deleted back | left beside |"
+echo "|---|---|---|---|---|---|---|"
+printf '%s\n' "${rows[@]}"
+echo "syncthing passed"

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tasks/conflict_folder.h"
+
+#include "letter_lists.h"
+#include "tasks/file_system.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+const std::string Name = "wistrel.txt";
+const std::string Copy = "wistrel.sync-conflict-20261215-160344-ABCDEFG.txt";
+// A copy's age is told from its arrival; folding "later" shows what happens once it is old.
+const std::time_t Later = std::time(nullptr) + 2 * ConflictFolder::Grace.count();
+
+// A folder whose entries cannot be removed, as on a share that lets the list be rewritten only.
+class NoRemoving : public FileSystem {
+public:
+    int unlink(const char*) override {
+        errno = EACCES;
+        return -1;
+    }
+};
+
+class ConflictFolderTest : public testing::Test {
+protected:
+    TempDir dir;
+    SaveHistory history;
+    ConflictFolder folder{Name};
+
+    // This process loaded origin from the file and then saved saved.
+    void ownSave(const std::string& origin, const std::string& saved) {
+        history.NoteOutside(list(origin));
+        history.NoteSaved(list(saved));
+    }
+};
+
+TEST_F(ConflictFolderTest, OwnCopyIsMergedWithItsOriginSoDeletesOnBothSidesHold) {
+    // Here c was deleted and x added; the machine whose save won deleted b and added y.
+    ownSave("abcd", "abdx");
+    TempDir::write(Name, list("acdy"));
+    TempDir::write(Copy, list("abdx"));
+    const ConflictFolder::Outcome outcome = folder.Fold(history);
+    EXPECT_EQ(TempDir::read(Name), list("adyx"));
+    EXPECT_EQ(outcome.saved, list("adyx"));
+    EXPECT_FALSE(outcome.again);
+    EXPECT_FALSE(std::filesystem::exists(Copy));
+    // The fold is a save of this process's own, from the list it met.
+    EXPECT_EQ(*history.OriginOf(list("adyx")), list("acdy"));
+}
+
+TEST_F(ConflictFolderTest, OtherCopyIsLeftToItsMakerAWhileThenKeepsEveryItemOfBoth) {
+    ownSave("abcd", "abcd");
+    TempDir::write(Name, list("acdy"));
+    TempDir::write(Copy, list("abdx"));
+    const ConflictFolder::Outcome early = folder.Fold(history);
+    EXPECT_FALSE(early.saved);
+    ASSERT_TRUE(early.again);
+    EXPECT_GT(*early.again, std::chrono::seconds(0));
+    EXPECT_LE(*early.again, ConflictFolder::Grace + std::chrono::seconds(1));
+    EXPECT_EQ(TempDir::read(Name), list("acdy"));
+    EXPECT_TRUE(std::filesystem::exists(Copy));
+
+    const ConflictFolder::Outcome late = folder.Fold(history, Later);
+    EXPECT_EQ(TempDir::read(Name), list("acbdyx"));
+    EXPECT_FALSE(late.again);
+    EXPECT_FALSE(std::filesystem::exists(Copy));
+}
+
+TEST_F(ConflictFolderTest, SeveralCopiesAreFoldedInTurnAndNoItemIsDoubled) {
+    ownSave("ab", "abx");
+    TempDir::write(Name, list("aby"));
+    TempDir::write(Copy, list("abx"));
+    TempDir::write("wistrel (conflicted copy 2026-12-15 160400).txt", list("abyz"));
+    TempDir::write("wistrel (SFConflict j@example.com 2026-12-15-16-05-00).txt", list("abx"));
+    folder.Fold(history, Later);
+    EXPECT_EQ(TempDir::read(Name), list("abyxz"));
+    EXPECT_EQ(dir.entries(), 1u);
+}
+
+TEST_F(ConflictFolderTest, LeavesOtherListsCopiesAndNonListsAlone) {
+    TempDir::write(Name, list("a"));
+    TempDir::write("todo.sync-conflict-20261215-160344-ABCDEFG.txt", list("t"));
+    TempDir::write("wistrel.sync-conflict-20261215-160344-ABCDEFG.md", list("m"));
+    std::filesystem::create_directory("wistrel (conflicted copy 2026-12-15 160344).txt");
+#ifndef _WIN32
+    ASSERT_EQ(::mkfifo("wistrel_conflict-20261215-160344.txt", 0600), 0);
+#endif
+    for (int round = 0; round < 2; ++round) {
+        const ConflictFolder::Outcome outcome = folder.Fold(history, Later);
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_FALSE(outcome.again);
+    }
+    EXPECT_EQ(TempDir::read(Name), list("a"));
+#ifndef _WIN32
+    EXPECT_EQ(dir.entries(), 5u);
+#else
+    EXPECT_EQ(dir.entries(), 4u);
+#endif
+}
+
+TEST_F(ConflictFolderTest, CopyThatCannotBeRemovedIsFoldedOnceOnly) {
+    ownSave("ab", "abx");
+    TempDir::write(Name, list("aby"));
+    TempDir::write(Copy, list("abx"));
+    NoRemoving noRemoving;
+    FileSystem::install(&noRemoving);
+    folder.Fold(history);
+    EXPECT_EQ(TempDir::read(Name), list("abyx"));
+    // The user then deletes x; the copy still there must not bring it back.
+    TempDir::write(Name, list("aby"));
+    EXPECT_FALSE(folder.Fold(history, Later).saved);
+    FileSystem::install(nullptr);
+    EXPECT_EQ(TempDir::read(Name), list("aby"));
+    EXPECT_TRUE(std::filesystem::exists(Copy));
+}
+
+TEST_F(ConflictFolderTest, CopyChangedAgainIsFoldedAgain) {
+    TempDir::write(Name, list("a"));
+    TempDir::write(Copy, list("ab"));
+    NoRemoving noRemoving;
+    FileSystem::install(&noRemoving);
+    folder.Fold(history, Later);
+    FileSystem::install(nullptr);
+    EXPECT_EQ(TempDir::read(Name), list("ab"));
+    TempDir::write(Copy, list("abcd"));
+    folder.Fold(history, Later);
+    EXPECT_EQ(TempDir::read(Name), list("abcd"));
+    EXPECT_FALSE(std::filesystem::exists(Copy));
+}
+
+} // namespace
