@@ -64,8 +64,14 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             continue;
         }
 
-        const std::shared_ptr<const std::string> origin = history.OriginOf(copy);
-        if (!origin) {
+        std::string current;
+        try {
+            current = list.Read();
+        } catch (const Exception&) {
+            // Missing or unreadable: the save below says which, or makes it anew.
+        }
+        const std::shared_ptr<const std::string> base = history.BaseFor(copy, current);
+        if (!base) {
             // Made elsewhere, or by this program before a restart: its maker may still fold it
             // with what it knows, which keeps its deletes.
             const auto age = std::chrono::seconds(now - status.st_ctime);
@@ -76,9 +82,9 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
                 continue;
             }
         }
-        // Merged as a save from the origin would be; with no origin, as one from nothing, which
-        // keeps every item of both.
-        ListFile::Saved saved = list.SaveMerged(origin ? *origin : std::string(), copy);
+        // Merged as a save from that base would be; with none, as one from nothing, which keeps
+        // every item of both.
+        ListFile::Saved saved = list.SaveMerged(base ? *base : std::string(), copy);
         if (saved.found)
             history.NoteOutside(*saved.found);
         history.NoteSaved(saved.text);

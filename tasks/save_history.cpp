@@ -1,36 +1,46 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/save_history.h"
 
-#include <functional>
-
-namespace {
-
-std::uint64_t hashOf(std::string_view text) {
-    return std::hash<std::string_view>{}(text);
-}
-
-} // namespace
+#include "tasks/list_merge.h"
 
 void SaveHistory::NoteOutside(std::string_view text) {
-    if (*m_origin != text)
-        m_origin = std::make_shared<const std::string>(text);
+    note(text, false);
 }
 
 void SaveHistory::NoteSaved(std::string_view text) {
-    const Entry entry{text.size(), hashOf(text), m_origin};
-    if (!m_saves.empty() && m_saves.back().size == entry.size &&
-        m_saves.back().hash == entry.hash && m_saves.back().origin == entry.origin)
-        return;
-    m_saves.push_back(entry);
-    if (m_saves.size() > Kept)
-        m_saves.pop_front();
+    note(text, true);
 }
 
-std::shared_ptr<const std::string> SaveHistory::OriginOf(std::string_view bytes) const {
-    const std::uint64_t hash = hashOf(bytes);
-    // The newest first: a list saved twice with the same bytes began where the later one did.
-    for (auto entry = m_saves.rbegin(); entry != m_saves.rend(); ++entry)
-        if (entry->size == bytes.size() && entry->hash == hash)
-            return entry->origin;
-    return nullptr;
+void SaveHistory::note(std::string_view text, bool ours) {
+    if (!m_texts.empty() && *m_texts.back().bytes == text) {
+        m_texts.back().ours = m_texts.back().ours || ours;
+        return;
+    }
+    m_texts.push_back({std::make_shared<const std::string>(text), ours});
+    m_bytes += text.size();
+    while (m_texts.size() > KeptTexts || (m_bytes > KeptBytes && m_texts.size() > 1)) {
+        m_bytes -= m_texts.front().bytes->size();
+        m_texts.pop_front();
+    }
+}
+
+std::shared_ptr<const std::string> SaveHistory::BaseFor(std::string_view copy,
+                                                        std::string_view current) const {
+    std::size_t saved = m_texts.size();
+    while (saved > 0 && !(m_texts[saved - 1].ours && *m_texts[saved - 1].bytes == copy))
+        --saved;
+    if (saved == 0)
+        return nullptr;
+    // The other machine's version is the one it last had from here with its own few changes:
+    // nearest that, a text before the copy is the last that crossed.
+    std::shared_ptr<const std::string> base = std::make_shared<const std::string>();
+    std::size_t nearest = SIZE_MAX;
+    for (std::size_t i = 0; i + 1 < saved; ++i) {
+        const std::size_t distance = DifferingLines(*m_texts[i].bytes, current);
+        if (distance <= nearest) {
+            nearest = distance;
+            base = m_texts[i].bytes;
+        }
+    }
+    return base;
 }

@@ -1,36 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 
-// What this process's recent saves of the list wrote, each with its origin: the last text the
-// file held that came from elsewhere (a load, or the file as a merging save met it), which is
-// where this process's changes since began. A sync engine's conflict copy that holds one of these
-// saves can then be merged three ways with that origin, so that deletes on either side hold.
-// Only a hash of each save is kept, so a long list costs a few bytes a save.
+// The texts the list file held as this process last knew them: each of its own saves, and each
+// text that came from elsewhere (a load, or the file as a merging save met it). A sync engine's
+// conflict copy that holds one of these saves is this process's version of a change another
+// machine made at the same time; the text before it that is nearest the other machine's version
+// is where the two parted, the base to merge them from so that deletes on either side hold.
 class SaveHistory {
 public:
-    // Sync engines keep about this many copies of one file.
-    static constexpr std::size_t Kept = 16;
+    // Enough for the changes a sync engine can hold back, within a bound on memory.
+    static constexpr std::size_t KeptTexts = 24;
+    static constexpr std::size_t KeptBytes = 32u << 20;
 
     // The file holds text this process did not write.
     void NoteOutside(std::string_view text);
     // This process wrote the text to the file.
     void NoteSaved(std::string_view text);
-    // The origin of the save whose bytes these are, or nothing when they are no save of ours.
-    std::shared_ptr<const std::string> OriginOf(std::string_view bytes) const;
+    // When copy is one of this process's saves, the text before it nearest current (the later
+    // of equals); with no text before it known, the empty text. Nothing when the copy is no save
+    // of ours.
+    std::shared_ptr<const std::string> BaseFor(std::string_view copy,
+                                               std::string_view current) const;
 
 private:
-    struct Entry {
-        std::size_t size;
-        std::uint64_t hash;
-        std::shared_ptr<const std::string> origin;
-    };
+    void note(std::string_view text, bool ours);
 
-    std::deque<Entry> m_saves;
-    std::shared_ptr<const std::string> m_origin = std::make_shared<const std::string>();
+    struct Text {
+        std::shared_ptr<const std::string> bytes;
+        bool ours;
+    };
+    std::deque<Text> m_texts;
+    std::size_t m_bytes = 0;
 };

@@ -31,7 +31,7 @@ cleanup() {
         stop_xvfb
     done
     wait 2>/dev/null || true
-    rm -rf "$work"
+    [ -n "${WISTREL_KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 declare -A syncthing_pid
 trap cleanup EXIT
@@ -53,7 +53,10 @@ for side in a b; do
     id[$side]="$(syncthing serve --home="$work/st-$side" --device-id)"
     folder[$side]="$work/folder-$side"
     mkdir -p "${folder[$side]}"
-    printf '.wistrel.txt.*\n' >"${folder[$side]}/.stignore"
+    # The program's temporary files, and conflict copies: each is folded on the machine where
+    # Syncthing made it, and one carried across only to be removed leaves Syncthing's own
+    # half-pulled temporary file behind.
+    printf '.wistrel.txt.*\nwistrel.sync-conflict-*\n' >"${folder[$side]}/.stignore"
 done
 port=([a]=22001 [b]=22002)
 gui=([a]=28385 [b]=28386)
@@ -79,6 +82,7 @@ for side in a b; do
         <urSeen>3</urSeen>
         <crashReportingEnabled>false</crashReportingEnabled>
         <autoUpgradeIntervalH>0</autoUpgradeIntervalH>
+        <reconnectionIntervalS>1</reconnectionIntervalS>
         <startBrowser>false</startBrowser>
     </options>
 </configuration>
@@ -162,9 +166,15 @@ delete_row() { # SIDE ROW
     grep -vxF "$item" "$work/expected" >"$work/expected.new" || true
     mv "$work/expected.new" "$work/expected"
     echo "$item" >>"$work/deleted"
+    for _ in $(seq 20); do
+        tr -d '\r' <"${folder[$1]}/wistrel.txt" | grep -qxF "$item" || break
+        sleep 0.05
+    done
+    tr -d '\r' <"${folder[$1]}/wistrel.txt" | grep -qxF "$item" && fail "$item was not deleted on $1"
     sleep 0.6 # apart from the next click
 }
 
+count() { grep -c . "$1" || true; }
 # Both lists equal, each expected item once, nothing deleted back, nothing beside the lists.
 declare -a rows
 settle() { # NAME
@@ -181,7 +191,7 @@ settle() { # NAME
     lost="$(comm -23 <(sort -u "$work/expected") <(echo "$a_list" | sort -u) | grep -c . || true)"
     doubled="$(echo "$a_list" | uniq -d | grep -c . || true)"
     back="$(comm -12 <(sort -u "$work/deleted") <(echo "$a_list" | sort -u) | grep -c . || true)"
-    rows+=("| $name | $(grep -c . "$work/added") | $lost | $doubled | $(grep -c . "$work/deleted") | $back | $left |")
+    rows+=("| $name | $(count "$work/added") | $lost | $doubled | $(count "$work/deleted") | $back | $left |")
     [ "$a_list" = "$b_list" ] || fail "$name: the two lists differ"
     [ "$lost$doubled$back$left" = 0000 ] || fail "$name: $lost lost, $doubled doubled, $back deleted back, $left left beside"
     echo "$name: passed"
@@ -194,6 +204,13 @@ begin() {
 added() { tail -n "$1" "$work/expected" >>"$work/added"; }
 
 : >"$work/expected"
+# The list is made on one machine and has reached the other before either program runs there.
+: >"${folder[a]}/wistrel.txt"
+for _ in $(seq 300); do
+    [ -f "${folder[b]}/wistrel.txt" ] && break
+    sleep 0.1
+done
+[ -f "${folder[b]}/wistrel.txt" ] || fail "the list did not reach b"
 start a
 start b
 

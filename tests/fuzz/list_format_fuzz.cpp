@@ -118,6 +118,7 @@ void checkCommandAndFold(const std::string& base, const std::string& mine,
     SaveHistory history;
     history.NoteOutside(base);
     history.NoteSaved(mine);
+    // The base is the only text before the copy, whatever the file now holds.
     ConflictFolder(list).Fold(history);
     check(canonical(ListFile(list).Read()) == merged);
     check(!std::filesystem::exists(copy));

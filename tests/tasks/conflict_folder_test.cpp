@@ -40,7 +40,7 @@ protected:
     }
 };
 
-TEST_F(ConflictFolderTest, OwnCopyIsMergedWithItsOriginSoDeletesOnBothSidesHold) {
+TEST_F(ConflictFolderTest, OwnCopyIsMergedFromWhereTheVersionsPartedSoDeletesOnBothSidesHold) {
     // Here c was deleted and x added; the machine whose save won deleted b and added y.
     ownSave("abcd", "abdx");
     TempDir::write(Name, list("acdy"));
@@ -50,8 +50,6 @@ TEST_F(ConflictFolderTest, OwnCopyIsMergedWithItsOriginSoDeletesOnBothSidesHold)
     EXPECT_EQ(outcome.saved, list("adyx"));
     EXPECT_FALSE(outcome.again);
     EXPECT_FALSE(std::filesystem::exists(Copy));
-    // The fold is a save of this process's own, from the list it met.
-    EXPECT_EQ(*history.OriginOf(list("adyx")), list("acdy"));
 }
 
 TEST_F(ConflictFolderTest, OtherCopyIsLeftToItsMakerAWhileThenKeepsEveryItemOfBoth) {

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tasks/save_history.h"
+
+#include "letter_lists.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each side's texts, oldest first, as the machine that made the copy knew them.
+struct BaseCase {
+    const char* what;
+    std::vector<std::pair<std::string, bool>> texts; // letters, saved here
+    std::string copy, current;
+    const char* base; // nullptr: the copy is no save of ours
+};
+
+void PrintTo(const BaseCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class SaveHistoryTest : public testing::TestWithParam<BaseCase> {};
+
+TEST_P(SaveHistoryTest, FindsWhereTheTwoVersionsParted) {
+    const BaseCase& c = GetParam();
+    SaveHistory history;
+    for (const auto& [letters, ours] : c.texts) {
+        if (ours)
+            history.NoteSaved(list(letters));
+        else
+            history.NoteOutside(list(letters));
+    }
+    const std::shared_ptr<const std::string> base = history.BaseFor(list(c.copy), list(c.current));
+    if (!c.base) {
+        EXPECT_EQ(base, nullptr);
+        return;
+    }
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(*base, list(c.base));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveHistoryTest,
+    testing::Values(
+        // Three adds here while offline; three there from the same list.
+        BaseCase{"offline on both sides",
+                 {{"xy", false}, {"xya", true}, {"xyab", true}, {"xyabc", true}},
+                 "xyabc",
+                 "xyuvw",
+                 "xy"},
+        // Items added here reached the other machine; then two were deleted here.
+        BaseCase{"own adds crossed, then deleted here",
+                 {{"", false}, {"a", true}, {"ab", true}, {"abc", true}, {"bc", true}, {"b", true}},
+                 "b",
+                 "abcuv",
+                 "abc"},
+        BaseCase{"the other machine deleted what crossed",
+                 {{"ab", false}, {"abc", true}, {"abcd", true}},
+                 "abcd",
+                 "bc",
+                 "abc"},
+        BaseCase{"a save with nothing known before it", {{"ab", true}}, "ab", "abx", ""},
+        BaseCase{"no save of ours", {{"ab", false}, {"abc", true}}, "abd", "abx", nullptr},
+        BaseCase{"a text only loaded here", {{"ab", false}, {"abc", true}}, "ab", "abx",
+                 nullptr}));
+
+TEST(SaveHistoryTest, KeepsOnlyTheRecentTexts) {
+    SaveHistory history;
+    for (std::size_t i = 0; i <= SaveHistory::KeptTexts; ++i)
+        history.NoteSaved(list(std::string(i + 1, 'a')));
+    EXPECT_EQ(history.BaseFor(list("a"), list("a")), nullptr);
+    EXPECT_NE(history.BaseFor(list("aa"), list("a")), nullptr);
+}
+
+} // namespace
