@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench_data.h"
 
+#include "tasks/conflict_folder.h"
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
 #include "tasks/list_merge.h"
+#include "tasks/merge_command.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,5 +55,63 @@ void Save100kCheckedAgainstItsBase(benchmark::State& state) {
     }
 }
 BENCHMARK(Save100kCheckedAgainstItsBase)->Unit(benchmark::kMillisecond);
+
+// Two machines each changed a list of 100,000 items while apart: three adds and a delete here,
+// two adds there. The texts: where they parted, this machine's saves, the other's version.
+struct Parted {
+    std::string base, mine, theirs;
+    std::vector<std::string> saves;
+    Parted() {
+        std::vector<std::string> items = hundredThousand(), other = items;
+        base = JoinLines(items);
+        for (int i = 0; i < 3; ++i) {
+            items.push_back("here " + std::to_string(i));
+            saves.push_back(JoinLines(items));
+        }
+        items.erase(items.begin() + 40000);
+        saves.push_back(JoinLines(items));
+        mine = saves.back();
+        other.insert(other.begin() + 70000, "there 0");
+        other.push_back("there 1");
+        theirs = JoinLines(other);
+    }
+};
+
+// The fold of a conflict copy that holds this machine's last save, from the copy's arrival to
+// the merged list saved and the copy removed.
+void FoldConflictCopy100k(benchmark::State& state) {
+    const Parted parted;
+    const std::string copy = "fold.sync-conflict-20261215-160344-ABCDEFG.txt";
+    for (auto _ : state) {
+        state.PauseTiming();
+        SaveHistory history;
+        history.NoteOutside(parted.base);
+        for (const std::string& save : parted.saves)
+            history.NoteSaved(save);
+        ListFile("fold.txt").SaveText(parted.theirs);
+        ListFile(copy).SaveText(parted.mine);
+        state.ResumeTiming();
+        ConflictFolder folder("fold.txt");
+        ConflictFolder::Outcome outcome = folder.Fold(history);
+        benchmark::DoNotOptimize(outcome.saved);
+    }
+}
+BENCHMARK(FoldConflictCopy100k)->Unit(benchmark::kMillisecond);
+
+// The merge command as git calls it, on three files of 100,000 items.
+void MergeCommand100k(benchmark::State& state) {
+    const Parted parted;
+    ListFile("merge-base.txt").SaveText(parted.base);
+    ListFile("merge-theirs.txt").SaveText(parted.theirs);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ListFile("merge-ours.txt").SaveText(parted.mine);
+        state.ResumeTiming();
+        std::string error;
+        benchmark::DoNotOptimize(
+            MergeCommand::Run({"merge-base.txt", "merge-ours.txt", "merge-theirs.txt"}, error));
+    }
+}
+BENCHMARK(MergeCommand100k)->Unit(benchmark::kMillisecond);
 
 } // namespace

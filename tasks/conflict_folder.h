@@ -12,8 +12,8 @@
 // Folds the conflict copies a sync engine leaves beside the list back into it: merges each
 // copy's items in, saves, and only then removes the copy. A copy that holds one of this process's
 // saves is merged three ways from where the two versions parted, so deletes on either side hold;
-// any other is left a while to the machine that made it, then merged keeping every item of both. A copy
-// that is no list, or that could not be removed once folded, is left alone until it changes.
+// any other is left a while to the machine that made it, then merged keeping every item of both. A
+// copy that is no list, or that could not be removed once folded, is left alone until it changes.
 class ConflictFolder {
 public:
     // Long enough for the machine that made a copy to fold it and its sync engine to carry that

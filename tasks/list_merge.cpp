@@ -288,7 +288,7 @@ std::size_t DifferingLines(std::string_view a, std::string_view b) {
         return 0;
     const Sequence first(a), second(b);
     const std::vector<long> kept = Matcher(first, second).take();
-    const auto same = static_cast<std::size_t>(std::count_if(
-        kept.begin(), kept.end(), [](long match) { return match >= 0; }));
+    const auto same = static_cast<std::size_t>(
+        std::count_if(kept.begin(), kept.end(), [](long match) { return match >= 0; }));
     return first.size() + second.size() - 2 * same;
 }

@@ -239,8 +239,9 @@ for scenario in "${scenarios[@]}"; do
         settle "adds in turn, 1 s apart, 40 items" ;;
     together)
         (for i in $(seq 1 5); do add a "together-a$i"; done) &
-        (for i in $(seq 1 5); do add b "together-b$i"; done) &
-        wait %1 %2 2>/dev/null || true
+        typing=$!
+        (for i in $(seq 1 5); do add b "together-b$i"; done)
+        wait "$typing"
         boxShown[a]=no; boxShown[b]=no
         added 10
         settle "both sides add 5 at the same moment" ;;

@@ -16,6 +16,7 @@ fail() {
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 expected=(
     bin/wistrel
+    bin/wistrel-merge
     share/applications/wistrel.desktop
     share/metainfo/app.wistrel.Wistrel.metainfo.xml
     share/icons/hicolor/16x16/apps/wistrel.png

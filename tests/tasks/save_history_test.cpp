@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "abc"},
         BaseCase{"a save with nothing known before it", {{"ab", true}}, "ab", "abx", ""},
         BaseCase{"no save of ours", {{"ab", false}, {"abc", true}}, "abd", "abx", nullptr},
-        BaseCase{"a text only loaded here", {{"ab", false}, {"abc", true}}, "ab", "abx",
-                 nullptr}));
+        BaseCase{"a text only loaded here", {{"ab", false}, {"abc", true}}, "ab", "abx", nullptr}));
 
 TEST(SaveHistoryTest, KeepsOnlyTheRecentTexts) {
     SaveHistory history;
