@@ -266,11 +266,30 @@ TEST_F(CommandsTest, DoubleClickTakesTheItemOutForEditing) {
     EXPECT_EQ(fileBytes(), "one\r\nthree\r\n2\r\n");
 }
 
-TEST_F(CommandsTest, BytesThatDoNotDecodeSurviveTheEntryBox) {
-    startWith("ok\r\nbad \xFF\xFE end\r\n");
-    doubleClick(rowPoint(1));
-    key(Qt::Key_Return);
-    EXPECT_EQ(fileBytes(), "ok\r\nbad \xFF\xFE end\r\n");
+TEST_F(CommandsTest, EditedItemsKeepEveryByteAndEveryCharacter) {
+    // Other encodings, cut sequences, a byte-order mark, and more than QLineEdit's usual limit.
+    const Items before{"caf\xE9",
+                       "\xFF",
+                       "a\x80\xBF z",
+                       "cut \xC3",
+                       "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0",
+                       "\xEF\xBB\xBF"
+                       "bom",
+                       std::string(48000, 'L')};
+    std::string bytes;
+    for (const std::string& item : before)
+        bytes += item + "\r\n";
+    startWith(bytes);
+    std::string expected;
+    for (const std::string& item : before) {
+        doubleClick(rowPoint(0));
+        key(Qt::Key_End);
+        QTest::keyClicks(edit(), " ok");
+        key(Qt::Key_Return);
+        expected += item + " ok\r\n";
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+    }
+    EXPECT_EQ(fileBytes(), expected);
 }
 
 TEST_F(CommandsTest, DoubleClickWithNothingSelectedReportsAndChangesNothing) {

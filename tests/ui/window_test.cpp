@@ -44,7 +44,9 @@ TEST_F(WindowTest, OpensWithTheStoredLayout) {
     EXPECT_EQ(at(right, mid), system.color(QPalette::Light).rgb());
     EXPECT_EQ(at(right - 1, mid), system.color(QPalette::Midlight).rgb());
     EXPECT_EQ(at(box.width() / 2, bottom), system.color(QPalette::Light).rgb());
-    EXPECT_EQ(at(2, mid), QColor(128, 0, 0));
+    EXPECT_EQ(at(box.width() / 2, mid), QColor(128, 0, 0));
+    // No inner margin: the caret stands at the edge's inner side, not two pixels further in.
+    EXPECT_LE(edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x(), 2);
     EXPECT_EQ(w->childAt(edit()->geometry().center()), edit());
 
     // Keys typed first go into the entry box; the reload timer runs.

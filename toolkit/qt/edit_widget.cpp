@@ -11,9 +11,14 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace {
 // The sunken edge's width on each side: an outer and an inner line.
 constexpr int EdgeWidth = 2;
+// QLineEdit keeps the text this far inside its margins on the left and right; the box has no
+// inner margin of its own, so the text starts at the edge.
+constexpr int LineEditInset = 2;
 } // namespace
 
 EditWidget::EditWidget(TEdit* owner) : m_owner(owner) {
@@ -22,12 +27,14 @@ EditWidget::EditWidget(TEdit* owner) : m_owner(owner) {
     setFrame(false);
     // It fills all of itself, so the list beneath is not drawn again at each blink of the caret.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // An item may be as long as the list can hold; QLineEdit would cut it at 32,767 characters.
+    setMaxLength(std::numeric_limits<int>::max());
 }
 
 void EditWidget::SetSunken(bool sunken) {
     m_sunken = sunken;
     const int edge = sunken ? EdgeWidth : 0;
-    setTextMargins(edge, edge, edge, edge);
+    setTextMargins(edge - LineEditInset, edge, edge - LineEditInset, edge);
     update();
 }
 

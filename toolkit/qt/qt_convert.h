@@ -15,7 +15,8 @@ class QKeyEvent;
 // Conversions between the form's own values and Qt's.
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
-// Items are bytes in the system's 8-bit encoding; what does not decode shows as a replacement mark.
+// Items are bytes in the system's 8-bit encoding, converted so that ToBytes(FromBytes(b)) == b for
+// any bytes: what does not decode is kept as it is and shows as a replacement mark.
 QString FromBytes(std::string_view bytes);
 std::string ToBytes(const QString& text);
 WORD VirtualKey(const QKeyEvent& event);
