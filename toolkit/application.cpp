@@ -4,18 +4,23 @@
 #include "toolkit/error_report.h"
 #include "toolkit/form.h"
 #include "toolkit/qt/modifier_repeat.h"
+#include "toolkit/qt/session_end.h"
 
 #include "tasks/exceptions.h"
 #include "tasks/path_names.h"
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 #include <climits>
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <cstdlib>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -38,19 +43,41 @@ std::string processExeName(const std::string&) {
     }
 }
 #else
-// The program file's full path under the name it was started by: a link to the program names its
-// own list file and title.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Where a name without a slash was found by the shell: the first PATH entry that runs.
+std::string searchPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "";
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        std::string folder(rest.substr(0, colon));
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string_view::npos)
+            return "";
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+// The program file's full path, under the name it was started by when that name leads to this
+// same program (a link to it names its own list file and title). Any other name in argv[0], as
+// "exec -a" or a login shell's leading "-" give, plays no part.
 std::string processExeName(const std::string& startedAs) {
     std::string path(PATH_MAX, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
     path.resize(length > 0 ? static_cast<size_t>(length) : 0);
-    const std::string name = ExtractFileName(startedAs);
-    if (name.empty())
+    if (ExtractFileName(startedAs).empty())
         return path;
-    if (startedAs.find('/') != std::string::npos)
-        return ExpandFileName(startedAs);
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+    const std::string candidate = startedAs.find('/') != std::string::npos
+                                      ? ExpandFileName(startedAs)
+                                      : searchPath(startedAs);
+    return !candidate.empty() && sameFile(candidate, path) ? ExpandFileName(candidate) : path;
 }
 #endif
 
@@ -105,6 +132,10 @@ TApplication::TApplication(const char* programName)
     // Windows repeats a held modifier's key-down itself.
     new ModifierRepeat(m_qt.get());
 #endif
+    new SessionEnd(
+        [this] { Terminate(); },
+        [this]() -> quintptr { return m_mainForm ? m_mainForm->Window()->internalWinId() : 0; },
+        m_qt.get());
     m_exeName = processExeName(programName ? programName : "");
     m_title = ApplicationTitleFor(m_exeName);
     Application = this;

@@ -77,5 +77,30 @@ program="$PWD/todo" start
 wait_exit
 rm todo todo.txt
 
+# Any other name in argv[0] plays no part: the program's own name names the list.
+for name in foo -wistrel; do
+    (exec -a "$name" "$program" 2>"$work/stderr") &
+    app_pid=$!
+    window="$(timeout 20 xdotool search --sync --onlyvisible --name '^Wistrel$' | head -n1 || true)"
+    [ -n "$window" ] || fail "no window for a start as $name"
+    [ ! -e "$name.txt" ] || fail "a start as $name made $name.txt"
+    "$close_request" "$window"
+    wait_exit
+done
+
+# The session's end: the signals a desktop sends at logout, and the window destroyed by another
+# program, end the program as a close does, exit code 0, the list untouched.
+for end in TERM HUP INT windowclose; do
+    start
+    if [ "$end" = windowclose ]; then
+        xdotool windowclose "$window"
+    else
+        kill -s "$end" "$app_pid"
+    fi
+    wait_exit
+    [ "$exit_code" = 0 ] || fail "exit code $exit_code after $end"
+    [ "$(cat wistrel.txt)" = "kept" ] || fail "the list file changed at $end"
+done
+
 [ -f "$(dirname "$0")/e2e_commands.sh" ] && source "$(dirname "$0")/e2e_commands.sh"
 echo "e2e passed"
