@@ -141,6 +141,9 @@ void ListBoxView::keyPressEvent(QKeyEvent* event) {
         QKeyEvent stepped(QEvent::KeyPress, step, event->modifiers(), event->text(),
                           event->isAutoRepeat());
         QListView::keyPressEvent(&stepped);
+        // The view follows the selection, as in any list; a press alone does not scroll.
+        if (SelectedRow() >= 0)
+            scrollTo(currentIndex());
         if (SelectedRow() != before)
             m_owner->Click();
     }
