@@ -102,6 +102,29 @@ TEST_F(StartupTest, AReloadDrawsTheListOnce) {
     EXPECT_EQ(paintsAfter([&] { Form1->Timer1->Tick(); }), 0);
 }
 
+TEST_F(StartupTest, TheTimerKeepsTickingWhileItsReportsAreOpen) {
+    start("");
+    ::unlink(listFile.c_str());
+    ::mkdir(listFile.c_str(), 0755);
+    Reports reports;
+    reports.onOpen = [&](QMessageBox*, int depth) {
+        if (depth < 4)
+            return false; // left open: the next tick must put its own report on top
+        Form1->Timer1->SetEnabled(false);
+        for (QMessageBox* box : Reports::open())
+            QTimer::singleShot(0, box, [box] { Reports::pressOk(box); });
+        return false;
+    };
+    // Should the ticks stop, the reports left open are closed, so the test fails and ends.
+    QTimer::singleShot(3000, Form1->Window(), [] {
+        for (QMessageBox* box : Reports::open())
+            Reports::pressOk(box);
+    });
+    Form1->Timer1->SetInterval(50);
+    QTRY_VERIFY_WITH_TIMEOUT(reports.seen().size() >= 4 && Reports::open().empty(), 5000);
+    EXPECT_EQ(reports.seen().size(), 4u);
+}
+
 TEST_F(StartupTest, FailingReloadsStackTheirReportsNewestOnTop) {
     start("");
     ::unlink(listFile.c_str());

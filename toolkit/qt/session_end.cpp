@@ -41,7 +41,8 @@ SessionEnd::SessionEnd(std::function<void()> end, std::function<quintptr()> main
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // A second signal ends the program at once, should its event loop not answer.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(signal, &action, nullptr);
     QCoreApplication::instance()->installNativeEventFilter(this);
