@@ -123,9 +123,12 @@ TApplication::TApplication(const char* programName)
     // Qt sees the program name alone, so no toolkit option on the command line changes anything.
     m_argv[0] = m_programName.data();
     m_argv[1] = nullptr;
-    // The window sits at its stored pixels and scales by its own font-height rule; Qt scaling the
-    // whole window by the screen's density as well would do it twice.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // Qt scales the window by the screen's whole-number ratio (2 at 192 dpi), and the window's
+    // own font-height rule does the rest of the density (1.25 at 120 dpi, 1.75 at 168). The user's
+    // own Qt scaling settings stand.
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR_ROUNDING_POLICY"))
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+            Qt::HighDpiScaleFactorRoundingPolicy::Floor);
     m_qt = std::make_unique<GuardedApplication>(m_argc, m_argv);
     m_qt->setQuitOnLastWindowClosed(false);
 #ifndef _WIN32

@@ -81,6 +81,13 @@ void TForm::SetIcon(const char* const* small, const char* const* large) {
     m_window->setWindowIcon(icon);
 }
 
+void TForm::AddIconSizes(std::initializer_list<const char*> files) {
+    QIcon icon = m_window->windowIcon();
+    for (const char* file : files)
+        icon.addFile(QString::fromUtf8(file));
+    m_window->setWindowIcon(icon);
+}
+
 void TForm::Show() {
     if (!ActiveControl()) {
         for (TControl* control : TabOrdered())
@@ -149,6 +156,13 @@ void TForm::ScaleForDensity() {
         font.Height = -RoundDiv(RoundDiv(1LL * points * measured, stored) * 1LL * density, 72);
         control->SetFont(font);
     }
+    // The window grows with its controls, or they would run past its edges; it keeps its place.
+    // The controls' anchors are taken after this, from the scaled window.
+    const TRect size = ScaledBounds(
+        {0, 0, m_bounds.Right - m_bounds.Left, m_bounds.Bottom - m_bounds.Top}, measured, stored);
+    m_bounds.Right = m_bounds.Left + size.Right;
+    m_bounds.Bottom = m_bounds.Top + size.Bottom;
+    m_window->resize(size.Right, size.Bottom);
 }
 
 std::vector<TControl*> TForm::TabOrdered() const {

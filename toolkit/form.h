@@ -3,6 +3,7 @@
 
 #include "toolkit/types.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     void SetColor(TColor color);
     void SetFont(const TFont& font) { m_font = font; }
     void SetIcon(const char* const* small, const char* const* large);
+    // Adds larger sizes of the icon from image files (Qt resource paths too).
+    void AddIconSizes(std::initializer_list<const char*> files);
 
     int PixelsPerInch = 96;
     int TextHeight = 13;

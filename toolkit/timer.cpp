@@ -13,8 +13,8 @@ TTimer::TTimer(TForm* owner) : TComponent(owner), m_timer(std::make_unique<QTime
     m_timer->setTimerType(Qt::PreciseTimer);
     // Queued, so the handler runs outside the timer's own firing: Qt fires no timer again while
     // its firing is under way, and a tick's report must not hold back the ticks after it.
-    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { Tick(); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { Tick(); }, Qt::QueuedConnection);
 }
 
 TTimer::~TTimer() = default;

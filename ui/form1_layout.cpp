@@ -12,6 +12,7 @@ TForm1::TForm1() {
     PixelsPerInch = 96;
     TextHeight = 13;
     SetIcon(Form1IconSmall, Form1IconLarge);
+    AddIconSizes({":/icons/wistrel-48.png", ":/icons/wistrel-256.png"});
     OnCreate = Bind(this, &TForm1::FormCreate);
 
     ListBox1 = new TListBox(this);

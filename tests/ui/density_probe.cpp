@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the main window on an offscreen screen of the density given and prints where everything
-// went: "window X Y W H ratio R edit L T W font P list font P".
+// went: "window X Y W H ratio R edit L T W H font P list font P row H edge E", E 1 when the sunken
+// edge's two lines each cover whole device pixels on the left and at the top, and the number of
+// sizes the window icon comes in.
 #include "toolkit/application.h"
 #include "ui/unit1.h"
 
 #include <QApplication>
 #include <QFont>
+#include <QImage>
 #include <QLineEdit>
+#include <QPalette>
 #include <QWidget>
 
 #include <cstdio>
@@ -30,11 +34,24 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const QWidget* window = Form1->Window();
     const auto* edit = static_cast<const QLineEdit*>(Form1->Edit1->Widget());
-    std::printf("window %d %d %d %d ratio %.2f edit %d %d %d font %d list font %d\n",
+    // The edge as drawn, in device pixels: each logical line covers `ratio` of them.
+    const QImage box = const_cast<QLineEdit*>(edit)->grab().toImage();
+    const int ratio = qRound(box.devicePixelRatio()), mid = box.height() / 2;
+    const QRgb dark = QApplication::palette().color(QPalette::Dark).rgb();
+    const QRgb shadow = QApplication::palette().color(QPalette::Shadow).rgb();
+    bool even = true;
+    for (int i = 0; i < 2 * ratio; ++i) {
+        const QRgb want = i < ratio ? dark : shadow;
+        even = even && box.pixel(i, mid) == want && box.pixel(box.width() / 2, i) == want;
+    }
+    std::printf("window %d %d %d %d ratio %.2f edit %d %d %d %d font %d list font %d row %d "
+                "edge %d icons %d\n",
                 window->frameGeometry().x(), window->frameGeometry().y(),
                 window->frameGeometry().width(), window->frameGeometry().height(),
-                window->devicePixelRatioF(), edit->x(), edit->y(), edit->width(),
-                edit->font().pixelSize(), Form1->ListBox1->Widget()->font().pixelSize());
+                window->devicePixelRatioF(), edit->x(), edit->y(), edit->width(), edit->height(),
+                edit->font().pixelSize(), Form1->ListBox1->Widget()->font().pixelSize(),
+                Form1->ListBox1->ItemHeight(), even ? 1 : 0,
+                static_cast<int>(window->windowIcon().availableSizes().size()));
     delete Form1;
     return 0;
 }

@@ -59,12 +59,12 @@ TEST_F(WindowTest, OpensWithTheStoredLayout) {
     EXPECT_TRUE(sizes.contains(QSize(32, 32)));
 }
 
-// The window at three screen densities, each built in a process of its own.
-TEST(DensityTest, TheWindowKeepsItsPixelsAndOnlyTheFontRuleScales) {
+// The window at five screen densities, each built in a process of its own.
+TEST(DensityTest, TheWholeWindowScalesInProportion) {
     struct Layout {
         int x, y, w, h;
         double ratio;
-        int left, top, width, font, listFont;
+        int left, top, width, height, font, listFont, row, edge, iconSizes;
     };
     auto at = [](int dpi) {
         TempDir dir;
@@ -73,32 +73,56 @@ TEST(DensityTest, TheWindowKeepsItsPixelsAndOnlyTheFontRuleScales) {
         Layout l{};
         FILE* out = ::popen(command.c_str(), "r");
         const int got = std::fscanf(
-            out, "window %d %d %d %d ratio %lf edit %d %d %d font %d list font %d", &l.x, &l.y,
-            &l.w, &l.h, &l.ratio, &l.left, &l.top, &l.width, &l.font, &l.listFont);
+            out,
+            "window %d %d %d %d ratio %lf edit %d %d %d %d font %d list font %d row %d edge %d "
+            "icons %d",
+            &l.x, &l.y, &l.w, &l.h, &l.ratio, &l.left, &l.top, &l.width, &l.height, &l.font,
+            &l.listFont, &l.row, &l.edge, &l.iconSizes);
         ::pclose(out);
-        EXPECT_EQ(got, 10) << dpi;
+        EXPECT_EQ(got, 14) << dpi;
         return l;
     };
     const Layout normal = at(96);
     EXPECT_EQ(normal.left, 40);
+    EXPECT_EQ(normal.iconSizes, 4);
     EXPECT_EQ(normal.top, 250);
     EXPECT_EQ(normal.width, 609);
     EXPECT_EQ(normal.font, 64);
-    for (int dpi : {96, 120, 144}) {
-        const Layout l = at(dpi);
-        // Qt scales nothing: the window stands at its stored pixels with its stored size.
-        EXPECT_EQ(l.ratio, 1.0) << dpi;
-        EXPECT_EQ(l.x, 192) << dpi;
-        EXPECT_EQ(l.y, 113) << dpi;
-        EXPECT_EQ(l.w, 698) << dpi;
-        EXPECT_EQ(l.h, 477) << dpi;
-        if (dpi == 96)
+    EXPECT_EQ(normal.w, 698);
+    EXPECT_EQ(normal.h, 477);
+    // Qt scales by the whole-number part of the ratio; the font-height rule does the rest.
+    const struct {
+        int dpi;
+        double qtRatio;
+        bool ruleScales;
+    } densities[] = {
+        {96, 1, false}, {120, 1, true}, {144, 1, true}, {168, 1, true}, {192, 2, false}};
+    for (const auto& d : densities) {
+        const Layout l = at(d.dpi);
+        EXPECT_EQ(l.ratio, d.qtRatio) << d.dpi;
+        EXPECT_EQ(l.x, 192) << d.dpi;
+        EXPECT_EQ(l.y, 113) << d.dpi;
+        EXPECT_EQ(l.edge, 1) << d.dpi;
+        if (!d.ruleScales) {
+            EXPECT_EQ(l.w, normal.w) << d.dpi;
+            EXPECT_EQ(l.font, normal.font) << d.dpi;
+            EXPECT_EQ(l.row, normal.row) << d.dpi;
             continue;
-        // The font-height rule does: the box and both fonts grow with the density.
-        EXPECT_GT(l.left, normal.left) << dpi;
-        EXPECT_GT(l.width, normal.width) << dpi;
-        EXPECT_GT(l.font, normal.font) << dpi;
-        EXPECT_GT(l.listFont, normal.listFont) << dpi;
+        }
+        // Window, box, margins, fonts and rows all grow by one ratio, within rounding.
+        const double k = double(l.w) / normal.w;
+        EXPECT_GT(k, 1.1) << d.dpi;
+        EXPECT_NEAR(double(l.h) / normal.h, k, 0.01) << d.dpi;
+        EXPECT_NEAR(l.left, normal.left * k, 1.5) << d.dpi;
+        EXPECT_NEAR(l.top, normal.top * k, 1.5) << d.dpi;
+        EXPECT_NEAR(l.width, normal.width * k, 1.5) << d.dpi;
+        EXPECT_NEAR(l.w - l.left - l.width, (normal.w - normal.left - normal.width) * k, 2)
+            << d.dpi;
+        EXPECT_NEAR(l.font, normal.font * k, 2) << d.dpi;
+        EXPECT_NEAR(l.listFont, normal.listFont * k, 2) << d.dpi;
+        EXPECT_NEAR(l.row, normal.row * k, normal.row * 0.1) << d.dpi;
+        // The box lies wholly inside the window.
+        EXPECT_LE(l.top + l.height, l.h) << d.dpi;
     }
 }
 

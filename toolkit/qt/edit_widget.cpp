@@ -99,13 +99,13 @@ void EditWidget::paintEvent(QPaintEvent* event) {
     const QPalette& system = QApplication::palette();
     QPainter painter(this);
     const QRect r = rect();
+    // Each line a filled one-pixel strip: scaled by a whole-number ratio it covers whole device
+    // pixels, where a pen's line straddles them.
     auto bevel = [&](QRect box, const QColor& topLeft, const QColor& bottomRight) {
-        painter.setPen(topLeft);
-        painter.drawLine(box.bottomLeft(), box.topLeft());
-        painter.drawLine(box.topLeft(), box.topRight());
-        painter.setPen(bottomRight);
-        painter.drawLine(box.topRight() + QPoint(0, 1), box.bottomRight());
-        painter.drawLine(box.bottomRight(), box.bottomLeft() + QPoint(1, 0));
+        painter.fillRect(QRect(box.left(), box.top(), 1, box.height() - 1), topLeft);
+        painter.fillRect(QRect(box.left(), box.top(), box.width() - 1, 1), topLeft);
+        painter.fillRect(QRect(box.right(), box.top() + 1, 1, box.height() - 1), bottomRight);
+        painter.fillRect(QRect(box.left() + 1, box.bottom(), box.width() - 1, 1), bottomRight);
     };
     bevel(r, system.color(QPalette::Dark), system.color(QPalette::Light));
     bevel(r.adjusted(1, 1, -1, -1), system.color(QPalette::Shadow),
