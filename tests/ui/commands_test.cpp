@@ -292,6 +292,19 @@ TEST_F(CommandsTest, EditedItemsKeepEveryByteAndEveryCharacter) {
     EXPECT_EQ(fileBytes(), expected);
 }
 
+TEST_F(CommandsTest, AnItemCopiedAndPastedBackKeepsItsBytes) {
+    startWith("caf\xE9 \xFF\r\n");
+    doubleClick(rowPoint(0));
+    key(Qt::Key_C, Qt::ControlModifier);
+    key(Qt::Key_Backspace);
+    EXPECT_TRUE(edit()->text().isEmpty());
+    key(Qt::Key_V, Qt::ControlModifier);
+    key(Qt::Key_V, Qt::ControlModifier);
+    key(Qt::Key_Return);
+    EXPECT_EQ(fileBytes(), "caf\xE9 \xFF"
+                           "caf\xE9 \xFF\r\n");
+}
+
 TEST_F(CommandsTest, DoubleClickWithNothingSelectedReportsAndChangesNothing) {
     startWith("one\r\n");
     QTest::keyClicks(edit(), "typed");

@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -19,6 +20,8 @@ constexpr int EdgeWidth = 2;
 // QLineEdit keeps the text this far inside its margins on the left and right; the box has no
 // inner margin of its own, so the text starts at the edge.
 constexpr int LineEditInset = 2;
+// The clipboard format that carries an item's own bytes.
+const QString BytesFormat = QStringLiteral("application/x-wistrel-item-bytes");
 } // namespace
 
 EditWidget::EditWidget(TEdit* owner) : m_owner(owner) {
@@ -50,6 +53,13 @@ void EditWidget::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        copyWithBytes();
+        if (event->matches(QKeySequence::Cut) && !isReadOnly())
+            del();
+        event->accept();
+        return;
+    }
     if (event->matches(QKeySequence::Paste)) {
         pasteLine(QClipboard::Clipboard);
         event->accept();
@@ -77,13 +87,40 @@ void EditWidget::contextMenuEvent(QContextMenuEvent* event) {
             action->disconnect();
             connect(action, &QAction::triggered, this,
                     [this] { pasteLine(QClipboard::Clipboard); });
+        } else if (action->objectName() == QLatin1String("edit-copy")) {
+            action->disconnect();
+            connect(action, &QAction::triggered, this, &EditWidget::copyWithBytes);
+        } else if (action->objectName() == QLatin1String("edit-cut")) {
+            action->disconnect();
+            connect(action, &QAction::triggered, this, [this] {
+                copyWithBytes();
+                del();
+            });
         }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
 
+void EditWidget::copyWithBytes() {
+    if (!hasSelectedText() || echoMode() != QLineEdit::Normal)
+        return;
+    const QString text = selectedText();
+    auto* data = new QMimeData;
+    data->setText(text);
+    const std::string bytes = ToBytes(text);
+    data->setData(BytesFormat, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
 void EditWidget::pasteLine(QClipboard::Mode mode) {
-    QString text = QGuiApplication::clipboard()->text(mode);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(mode);
+    QString text;
+    if (data && data->hasFormat(BytesFormat)) {
+        const QByteArray bytes = data->data(BytesFormat);
+        text = FromBytes(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    } else {
+        text = QGuiApplication::clipboard()->text(mode);
+    }
     const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n\\x{0}]")));
     if (end >= 0)
         text.truncate(end);
