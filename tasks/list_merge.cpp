@@ -282,13 +282,3 @@ std::string MergeLists(std::string_view base, std::string_view mine, std::string
     }
     return out;
 }
-
-std::size_t DifferingLines(std::string_view a, std::string_view b) {
-    if (a == b)
-        return 0;
-    const Sequence first(a), second(b);
-    const std::vector<long> kept = Matcher(first, second).take();
-    const auto same = static_cast<std::size_t>(
-        std::count_if(kept.begin(), kept.end(), [](long match) { return match >= 0; }));
-    return first.size() + second.size() - 2 * same;
-}

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,7 +12,3 @@
 // (empty), the lines both lists share stand in for it, so every item of both is kept. Returns the
 // merged list, each item followed by CR LF.
 std::string MergeLists(std::string_view base, std::string_view mine, std::string_view theirs);
-
-// How many lines of the two texts a shortest change from one to the other takes out or puts in:
-// 0 for equal lists.
-std::size_t DifferingLines(std::string_view a, std::string_view b);

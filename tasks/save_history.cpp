@@ -1,7 +1,66 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/save_history.h"
 
-#include "tasks/list_merge.h"
+#include "tasks/list_format.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// The lines of one text as a set of hashes, to tell how far other texts are from it: far cheaper
+// than a diff, and as good for picking the nearest of a few texts.
+class LineSet {
+public:
+    explicit LineSet(std::string_view text) {
+        const std::vector<LineSpan> spans = SplitSpans(text);
+        m_lines = spans.size();
+        std::size_t size = 16;
+        while (size < 2 * m_lines)
+            size *= 2;
+        m_slots.assign(size, 0);
+        for (const LineSpan& span : spans) {
+            const std::uint64_t hash = hashOf(text, span);
+            std::size_t at = hash & (size - 1);
+            while (m_slots[at] != 0 && m_slots[at] != hash)
+                at = (at + 1) & (size - 1);
+            m_slots[at] = hash;
+        }
+    }
+
+    // About how many lines one text must lose and gain to become the other: lines missing from
+    // this set count twice (out there, in here), and the difference in length makes up the rest.
+    std::size_t DistanceFrom(std::string_view text) const {
+        const std::vector<LineSpan> spans = SplitSpans(text);
+        std::size_t missing = 0;
+        for (const LineSpan& span : spans)
+            missing += contains(hashOf(text, span)) ? 0 : 1;
+        const long long distance = 2LL * static_cast<long long>(missing) +
+                                   static_cast<long long>(m_lines) -
+                                   static_cast<long long>(spans.size());
+        return static_cast<std::size_t>(distance < 0 ? -distance : distance);
+    }
+
+private:
+    static std::uint64_t hashOf(std::string_view text, const LineSpan& span) {
+        // Never 0, which marks an empty slot.
+        return std::hash<std::string_view>{}(text.substr(span.offset, span.length)) | 1;
+    }
+    bool contains(std::uint64_t hash) const {
+        std::size_t at = hash & (m_slots.size() - 1);
+        while (m_slots[at] != 0) {
+            if (m_slots[at] == hash)
+                return true;
+            at = (at + 1) & (m_slots.size() - 1);
+        }
+        return false;
+    }
+
+    std::vector<std::uint64_t> m_slots;
+    std::size_t m_lines = 0;
+};
+
+} // namespace
 
 void SaveHistory::NoteOutside(std::string_view text) {
     note(text, false);
@@ -34,9 +93,12 @@ std::shared_ptr<const std::string> SaveHistory::BaseFor(std::string_view copy,
     // The other machine's version is the one it last had from here with its own few changes:
     // nearest that, a text before the copy is the last that crossed.
     std::shared_ptr<const std::string> base = std::make_shared<const std::string>();
+    if (saved < 2)
+        return base;
+    const LineSet other(current);
     std::size_t nearest = SIZE_MAX;
     for (std::size_t i = 0; i + 1 < saved; ++i) {
-        const std::size_t distance = DifferingLines(*m_texts[i].bytes, current);
+        const std::size_t distance = other.DistanceFrom(*m_texts[i].bytes);
         if (distance <= nearest) {
             nearest = distance;
             base = m_texts[i].bytes;
