@@ -16,9 +16,9 @@ class SaveHistory {
 public:
     // Enough for the changes a sync engine can hold back, within a bound on memory.
     static constexpr std::size_t KeptTexts = 24;
-    static constexpr std::size_t KeptBytes = 32u << 20;
+    static constexpr std::size_t KeptBytes = 16u << 20;
 
-    // The file holds text this process did not write.
+    // The file holds text this process did not write (or held it, when noted just before a save).
     void NoteOutside(std::string_view text);
     // This process wrote the text to the file.
     void NoteSaved(std::string_view text);

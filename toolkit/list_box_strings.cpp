@@ -76,6 +76,8 @@ void TListBoxStrings::SaveToFile(const std::string& fileName) {
         model->Adopt(std::move(text));
         return;
     }
+    // What the file held before, noted only now: a list that is never changed costs no copy.
+    m_history.NoteOutside(strings.Base());
     ListFile::Saved saved = file.SaveMerged(strings.Base(), strings.Text());
     if (saved.found)
         m_history.NoteOutside(*saved.found);
@@ -92,11 +94,7 @@ void TListBoxStrings::LoadFromFile(const std::string& fileName) {
     const StringList& strings = m_listBox->Model()->Strings();
     // The rows stay when the file still holds what they were loaded from: a reload then only
     // clears the selection and scrolls to the top, drawn once.
-    std::optional<std::string> bytes =
-        strings.IsPristine() ? file.ReadIfChanged(strings.Base()) : file.Read();
-    if (bytes)
-        m_history.NoteOutside(*bytes);
-    load(std::move(bytes));
+    load(strings.IsPristine() ? file.ReadIfChanged(strings.Base()) : file.Read());
 }
 
 void TListBoxStrings::load(std::optional<std::string> bytes) {
@@ -168,10 +166,8 @@ void TListBoxStrings::reloadIfChanged(const std::string& fileName) {
         // The program's own saves and changes that undo themselves leave the rows alone.
         std::optional<std::string> bytes =
             strings.HasBase() ? file.ReadIfChanged(strings.Base()) : file.Read();
-        if (bytes) {
-            m_history.NoteOutside(*bytes);
+        if (bytes)
             load(std::move(bytes));
-        }
     } catch (const Exception&) {
         // Reported by the next timed load, which is the one that must report it.
     }
