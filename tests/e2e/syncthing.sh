@@ -214,29 +214,26 @@ done
 start a
 start b
 
+# Adds on alternate sides, a pause after each: PREFIX ROUNDS PAUSE NAME.
+in_turns() {
+    for i in $(seq 1 "$2"); do
+        add a "$1-a$i"
+        sleep "$3"
+        add b "$1-b$i"
+        sleep "$3"
+    done
+    added $((2 * $2))
+    settle "$4"
+}
+
 all=(turns2 turns1 turns1x40 together offline deletes closed)
 scenarios=("${@:-${all[@]}}")
 for scenario in "${scenarios[@]}"; do
     begin
     case "$scenario" in
-    turns2)
-        for i in $(seq 1 10); do
-            add a "turns2-a$i"; sleep 2; add b "turns2-b$i"; sleep 2
-        done
-        added 20
-        settle "adds in turn, 2 s apart" ;;
-    turns1)
-        for i in $(seq 1 10); do
-            add a "turns1-a$i"; sleep 1; add b "turns1-b$i"; sleep 1
-        done
-        added 20
-        settle "adds in turn, 1 s apart" ;;
-    turns1x40)
-        for i in $(seq 1 20); do
-            add a "turns40-a$i"; sleep 1; add b "turns40-b$i"; sleep 1
-        done
-        added 40
-        settle "adds in turn, 1 s apart, 40 items" ;;
+    turns2) in_turns "$scenario" 10 2 "adds in turn, 2 s apart" ;;
+    turns1) in_turns "$scenario" 10 1 "adds in turn, 1 s apart" ;;
+    turns1x40) in_turns "$scenario" 20 1 "adds in turn, 1 s apart, 40 items" ;;
     together)
         (for i in $(seq 1 5); do add a "together-a$i"; done) &
         typing=$!
