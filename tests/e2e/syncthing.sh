@@ -124,9 +124,13 @@ start() { # SIDE
     (cd "${folder[$side]}" && DISPLAY="${display[$side]}" exec "$program" \
         >>"$work/program-$side.log" 2>&1) &
     copy[$side]=$!
-    for _ in $(seq 200); do
+    # A search has been seen to wait on the X server for good: each is cut short, and the whole
+    # wait is bounded.
+    local deadline=$((SECONDS + 30))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         kill -0 "${copy[$side]}" 2>/dev/null || fail "the program on $side ended at start"
-        window[$side]="$(DISPLAY="${display[$side]}" xdotool search --onlyvisible --name '^Wistrel$' 2>/dev/null | head -n1 || true)"
+        window[$side]="$(DISPLAY="${display[$side]}" timeout 5 xdotool search --onlyvisible \
+            --name '^Wistrel$' 2>/dev/null | head -n1 || true)"
         if [ -n "${window[$side]}" ]; then
             sleep 0.3
             boxShown[$side]=yes
@@ -138,14 +142,14 @@ start() { # SIDE
 }
 declare -A boxShown
 close() { # SIDE
-    DISPLAY="${display[$1]}" xdotool windowfocus --sync "${window[$1]}" key Escape
+    x "$1" windowfocus --sync "${window[$1]}" key Escape
     wait "${copy[$1]}" || true
     copy[$1]=""
 }
 x() { # SIDE xdotool-arguments...
     local side="$1"
     shift
-    DISPLAY="${display[$side]}" xdotool "$@"
+    DISPLAY="${display[$side]}" timeout 20 xdotool "$@" || fail "xdotool $* on $side failed"
 }
 add() { # SIDE ITEM
     x "$1" windowfocus --sync "${window[$1]}"
