@@ -64,14 +64,8 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             continue;
         }
 
-        std::string current;
-        try {
-            current = list.Read();
-        } catch (const Exception&) {
-            // Missing or unreadable: the save below says which, or makes it anew.
-        }
-        const std::shared_ptr<const std::string> base = history.BaseFor(copy, current);
-        if (!base) {
+        const bool ours = history.Holds(copy);
+        if (!ours) {
             // Made elsewhere, or by this program before a restart: its maker may still fold it
             // with what it knows, which keeps its deletes.
             const auto age = std::chrono::seconds(now - status.st_ctime);
@@ -82,9 +76,15 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
                 continue;
             }
         }
-        // Merged as a save from that base would be; with none, as one from nothing, which keeps
-        // every item of both.
-        ListFile::Saved saved = list.SaveMerged(base ? *base : std::string(), copy);
+        // Merged as a save from where the two versions parted would be; with no such point
+        // known, as one from nothing, which keeps every item of both.
+        std::shared_ptr<const std::string> base;
+        ListFile::Saved saved = list.SaveMergedFrom(
+            [&](std::string_view current) {
+                base = ours ? history.BaseFor(copy, current) : nullptr;
+                return base ? std::string_view(*base) : std::string_view();
+            },
+            copy);
         if (saved.found)
             history.NoteOutside(*saved.found);
         history.NoteSaved(saved.text);

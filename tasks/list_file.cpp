@@ -147,14 +147,15 @@ std::optional<std::string> readIfChanged(int fd, const struct stat& status,
     }
 }
 
-// The list as it stands when it differs from the base; nothing when it does not, or when there is
-// none to merge with (missing, unreadable).
-std::optional<std::string> readCurrentIfChanged(const std::string& target, std::string_view base) {
+// The list as it stands when it differs from the base (any base: nullptr); nothing when it does
+// not, or when there is none to merge with (missing, unreadable).
+std::optional<std::string> readCurrentIfChanged(const std::string& target,
+                                                const std::string_view* base) {
     struct stat status;
     FileHandle handle(openForReading(target, status));
     if (!handle.valid())
         return std::nullopt;
-    return readIfChanged(handle.get(), status, base);
+    return base ? readIfChanged(handle.get(), status, *base) : readAll(handle.get(), status);
 }
 
 } // namespace
@@ -180,11 +181,15 @@ std::optional<std::string> ListFile::read(const std::string_view* known) const {
 }
 
 void ListFile::SaveText(const std::string& text) const {
-    save(nullptr, text);
+    save(nullptr, nullptr, text);
 }
 
 ListFile::Saved ListFile::SaveMerged(std::string_view base, std::string text) const {
-    return save(&base, std::move(text));
+    return save(&base, nullptr, std::move(text));
+}
+
+ListFile::Saved ListFile::SaveMergedFrom(const BasePicker& pickBase, std::string text) const {
+    return save(nullptr, &pickBase, std::move(text));
 }
 
 std::string ListFile::Target() const {
@@ -201,7 +206,8 @@ void ListFile::RemoveStaleTemporaries() const {
         TemporaryFile::RemoveStale(folder, ExtractFileName(target));
 }
 
-ListFile::Saved ListFile::save(const std::string_view* base, std::string text) const {
+ListFile::Saved ListFile::save(const std::string_view* base, const BasePicker* pickBase,
+                               std::string text) const {
     FileSystem& fs = FileSystem::current();
     const std::string target = Target();
     if (target.empty())
@@ -228,11 +234,15 @@ ListFile::Saved ListFile::save(const std::string_view* base, std::string text) c
 
     Saved saved;
     saved.text = std::move(text);
-    if (base) {
+    if (base || pickBase) {
         // Compared by content: sync services keep the times of the copies they bring.
-        saved.found = readCurrentIfChanged(target, *base);
+        saved.found = readCurrentIfChanged(target, base);
+        const std::string_view from =
+            pickBase ? (saved.found ? (*pickBase)(*saved.found) : std::string_view()) : *base;
+        if (pickBase && saved.found && *saved.found == from)
+            saved.found.reset();
         if (saved.found && *saved.found != saved.text) {
-            std::string merged = MergeLists(*base, saved.text, *saved.found);
+            std::string merged = MergeLists(from, saved.text, *saved.found);
             saved.merged = merged != saved.text;
             saved.text = std::move(merged);
         }

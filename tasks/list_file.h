@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,10 @@ public:
     // file holds something else by now, another copy or a sync service changed it, and the three
     // are merged so that neither side's changes are lost.
     Saved SaveMerged(std::string_view base, std::string text) const;
+    // The same with the base picked for what the file holds, read once under the lock: for texts
+    // made elsewhere, whose base depends on what they are merged into.
+    using BasePicker = std::function<std::string_view(std::string_view current)>;
+    Saved SaveMergedFrom(const BasePicker& pickBase, std::string text) const;
 
     // The file a save replaces, with symbolic links followed, or "" when they cannot be.
     std::string Target() const;
@@ -42,7 +47,7 @@ public:
 
 private:
     std::optional<std::string> read(const std::string_view* known) const;
-    Saved save(const std::string_view* base, std::string text) const;
+    Saved save(const std::string_view* base, const BasePicker* pickBase, std::string text) const;
     void replace(const std::string& target, const std::string& text, int mode) const;
     [[noreturn]] void raiseCreate(int error) const;
     [[noreturn]] void raiseOpen(int error) const;

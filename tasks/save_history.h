@@ -22,6 +22,8 @@ public:
     void NoteOutside(std::string_view text);
     // This process wrote the text to the file.
     void NoteSaved(std::string_view text);
+    // Whether the copy holds one of this process's saves.
+    bool Holds(std::string_view copy) const;
     // When copy is one of this process's saves, the text before it nearest current (the later
     // of equals); with no text before it known, the empty text. Nothing when the copy is no save
     // of ours.
@@ -33,7 +35,7 @@ private:
 
     struct Text {
         std::shared_ptr<const std::string> bytes;
-        bool ours;
+        bool ours, outside;
     };
     std::deque<Text> m_texts;
     std::size_t m_bytes = 0;

@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "bc",
                  "abc"},
         BaseCase{"a save with nothing known before it", {{"ab", true}}, "ab", "abx", ""},
+        BaseCase{"a save that changed nothing", {{"ab", false}, {"ab", true}}, "ab", "abx", "ab"},
         BaseCase{"no save of ours", {{"ab", false}, {"abc", true}}, "abd", "abx", nullptr},
         BaseCase{"a text only loaded here", {{"ab", false}, {"abc", true}}, "ab", "abx", nullptr}));
 
