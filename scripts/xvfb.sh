@@ -6,7 +6,9 @@ start_xvfb() {
     local attempt
     for attempt in 1 2 3; do
         exec 3>"$1/display"
-        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+        # -noreset: the server would otherwise reset when its last client leaves, and a client
+        # connecting meanwhile (a program started again after a close) is refused or hangs.
+        Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$1/xvfb.log" 2>&1 &
         xvfb_pid=$!
         exec 3>&-
         # A loaded machine with cold caches has been seen to need seconds.

@@ -24,6 +24,7 @@ source "$(dirname "$0")/../../scripts/xvfb.sh"
 declare -A display xvfb window copy folder port gui id
 key="wistrel-test-key"
 cleanup() {
+    [ -n "${watcher:-}" ] && kill "$watcher" 2>/dev/null || true
     for side in a b; do
         [ -n "${copy[$side]:-}" ] && kill "${copy[$side]}" 2>/dev/null || true
         [ -n "${syncthing_pid[$side]:-}" ] && kill "${syncthing_pid[$side]}" 2>/dev/null || true
@@ -195,7 +196,8 @@ settle() { # NAME
     lost="$(comm -23 <(sort -u "$work/expected") <(echo "$a_list" | sort -u) | grep -c . || true)"
     doubled="$(echo "$a_list" | uniq -d | grep -c . || true)"
     back="$(comm -12 <(sort -u "$work/deleted") <(echo "$a_list" | sort -u) | grep -c . || true)"
-    rows+=("| $name | $(count "$work/added") | $lost | $doubled | $(count "$work/deleted") | $back | $left |")
+    copies="$(sort -u "$work/copies-seen" | comm -13 "$work/copies-before" - | grep -c . || true)"
+    rows+=("| $name | $(count "$work/added") | $copies | $lost | $doubled | $(count "$work/deleted") | $back | $left |")
     [ "$a_list" = "$b_list" ] || fail "$name: the two lists differ"
     [ "$lost$doubled$back$left" = 0000 ] || fail "$name: $lost lost, $doubled doubled, $back deleted back, $left left beside"
     echo "$name: passed"
@@ -204,8 +206,20 @@ settle() { # NAME
 begin() {
     : >"$work/added"
     : >"$work/deleted"
+    sort -u "$work/copies-seen" >"$work/copies-before"
 }
 added() { tail -n "$1" "$work/expected" >>"$work/added"; }
+
+# Every conflict copy that shows in either folder, however briefly, to tell the table's rows where
+# Syncthing made copies from rows where it made none.
+: >"$work/copies-seen"
+(
+    while true; do
+        ls "${folder[a]}" "${folder[b]}" 2>/dev/null | grep 'sync-conflict' >>"$work/copies-seen"
+        sleep 0.01
+    done
+) &
+watcher=$!
 
 : >"$work/expected"
 # The list is made on one machine and has reached the other before either program runs there.
@@ -282,7 +296,7 @@ for scenario in "${scenarios[@]}"; do
     esac
 done
 
-echo "| scenario | items added | lost | doubled | items deleted | deleted back | left beside |"
-echo "|---|---|---|---|---|---|---|"
+echo "| scenario | items added | conflict copies made | lost | doubled | items deleted | deleted back | left beside |"
+echo "|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
 echo "syncthing passed"
