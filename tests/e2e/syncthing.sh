@@ -185,8 +185,9 @@ declare -a rows
 settle() { # NAME
     local name="$1" a_list b_list lost doubled back left
     for _ in $(seq 600); do
-        a_list="$(tr -d '\r' <"${folder[a]}/wistrel.txt" 2>/dev/null | sort)"
-        b_list="$(tr -d '\r' <"${folder[b]}/wistrel.txt" 2>/dev/null | sort)"
+        # Syncthing swaps a list in by delete and rename: a moment without one is read as empty.
+        a_list="$(cat "${folder[a]}/wistrel.txt" 2>/dev/null | tr -d '\r' | sort || true)"
+        b_list="$(cat "${folder[b]}/wistrel.txt" 2>/dev/null | tr -d '\r' | sort || true)"
         left="$(ls -A "${folder[a]}" "${folder[b]}" | grep -cvxE '(.*:|\.stfolder|\.stignore|wistrel\.txt|)' || true)"
         if [ "$a_list" = "$b_list" ] && [ "$a_list" = "$(sort "$work/expected")" ] && [ "$left" = 0 ]; then
             break
