@@ -197,7 +197,7 @@ settle() { # NAME
     lost="$(comm -23 <(sort -u "$work/expected") <(echo "$a_list" | sort -u) | grep -c . || true)"
     doubled="$(echo "$a_list" | uniq -d | grep -c . || true)"
     back="$(comm -12 <(sort -u "$work/deleted") <(echo "$a_list" | sort -u) | grep -c . || true)"
-    copies="$(sort -u "$work/copies-seen" | comm -13 "$work/copies-before" - | grep -c . || true)"
+    copies="$(grep 'sync-conflict' "$work/copies-seen" | sort -u | comm -13 "$work/copies-before" - | grep -c . || true)"
     rows+=("| $name | $(count "$work/added") | $copies | $lost | $doubled | $(count "$work/deleted") | $back | $left |")
     [ "$a_list" = "$b_list" ] || fail "$name: the two lists differ"
     [ "$lost$doubled$back$left" = 0000 ] || fail "$name: $lost lost, $doubled doubled, $back deleted back, $left left beside"
@@ -207,20 +207,20 @@ settle() { # NAME
 begin() {
     : >"$work/added"
     : >"$work/deleted"
-    sort -u "$work/copies-seen" >"$work/copies-before"
+    { grep 'sync-conflict' "$work/copies-seen" || true; } | sort -u >"$work/copies-before"
 }
 added() { tail -n "$1" "$work/expected" >>"$work/added"; }
 
-# Every conflict copy that shows in either folder, however briefly, to tell the table's rows where
-# Syncthing made copies from rows where it made none.
+# Every conflict copy made in either folder, however soon it is folded, to tell the table's rows
+# where Syncthing made copies from rows where it made none.
 : >"$work/copies-seen"
-(
-    while true; do
-        ls "${folder[a]}" "${folder[b]}" 2>/dev/null | grep 'sync-conflict' >>"$work/copies-seen"
-        sleep 0.01
-    done
-) &
+inotifywait -m -e create,moved_to --format '%w%f' "${folder[a]}" "${folder[b]}" \
+    >"$work/copies-seen" 2>"$work/watcher.log" &
 watcher=$!
+for _ in $(seq 100); do
+    grep -q "Watches established" "$work/watcher.log" && break
+    sleep 0.05
+done
 
 : >"$work/expected"
 # The list is made on one machine and has reached the other before either program runs there.
