@@ -12,7 +12,8 @@ TForm1::TForm1() {
     PixelsPerInch = 96;
     TextHeight = 13;
     SetIcon(Form1IconSmall, Form1IconLarge);
-    AddIconSizes({":/icons/wistrel-48.png", ":/icons/wistrel-256.png"});
+    AddIconSizes({":/icons/wistrel-24.png", ":/icons/wistrel-48.png", ":/icons/wistrel-64.png",
+                  ":/icons/wistrel-256.png"});
     OnCreate = Bind(this, &TForm1::FormCreate);
 
     ListBox1 = new TListBox(this);

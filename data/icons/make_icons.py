@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Wistrel's icon at every size from one description: the list in silver on black with the
-red entry box across it. Writes wistrel.svg and wistrel-<size>.png beside this script, and the
-window's own 16 and 32 pixel images to ui/form1_icon.h."""
+red entry box across it. Writes wistrel.svg, wistrel-<size>.png and the Windows icon wistrel.ico
+beside this script, and the window's own 16 and 32 pixel images to ui/form1_icon.h."""
 import math
 import os
 import struct
@@ -48,6 +48,30 @@ def png(size):
             + chunk(b"IEND", b""))
 
 
+def ico(sizes):
+    """A Windows icon: a 32-bit bitmap for each size under 256, as every Windows reads them, and
+    the PNG for 256, as Windows takes its largest size since Vista."""
+    images = []
+    for size in sizes:
+        if size >= 256:
+            images.append(png(size))
+            continue
+        pixels = raster(size)
+        header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, 0, 0, 0, 0, 0)
+        # Rows bottom up, blue green red alpha; the AND mask (all opaque) after them, its rows
+        # padded to four bytes.
+        colour = b"".join(bytes((p[2], p[1], p[0], 255)) for row in reversed(pixels) for p in row)
+        mask = bytes(((size + 31) // 32 * 4) * size)
+        images.append(header + colour + mask)
+    directory = struct.pack("<HHH", 0, 1, len(sizes))
+    offset = len(directory) + 16 * len(sizes)
+    entries = b""
+    for size, image in zip(sizes, images):
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    return directory + entries + b"".join(images)
+
+
 def svg():
     rects = "\n".join(
         f'  <rect x="{l}" y="{t}" width="{r - l}" height="{b - t}" fill="#{c[0]:02X}{c[1]:02X}{c[2]:02X}"/>'
@@ -67,10 +91,12 @@ def xpm(name, size):
 
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "..", "..", "ui", "form1_icon.h"), "w") as f:
-    f.write("#pragma once\n\n// The window icon, 16 x 16 and 32 x 32, drawn by data/icons/make_icons.py.\n"
+    f.write("// SPDX-License-Identifier: GPL-3.0-or-later\n#pragma once\n\n// The window icon, 16 x 16 and 32 x 32, drawn by data/icons/make_icons.py.\n"
             + xpm("Form1IconSmall", 16) + "\n" + xpm("Form1IconLarge", 32))
 with open(os.path.join(here, "wistrel.svg"), "w") as f:
     f.write(svg())
-for size in (16, 32, 48, 256):
+for size in (16, 24, 32, 48, 64, 256):
     with open(os.path.join(here, f"wistrel-{size}.png"), "wb") as f:
         f.write(png(size))
+with open(os.path.join(here, "wistrel.ico"), "wb") as f:
+    f.write(ico((16, 24, 32, 48, 64, 256)))

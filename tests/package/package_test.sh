@@ -20,8 +20,10 @@ expected=(
     share/applications/wistrel.desktop
     share/metainfo/app.wistrel.Wistrel.metainfo.xml
     share/icons/hicolor/16x16/apps/wistrel.png
+    share/icons/hicolor/24x24/apps/wistrel.png
     share/icons/hicolor/32x32/apps/wistrel.png
     share/icons/hicolor/48x48/apps/wistrel.png
+    share/icons/hicolor/64x64/apps/wistrel.png
     share/icons/hicolor/256x256/apps/wistrel.png
     share/icons/hicolor/scalable/apps/wistrel.svg
     share/doc/wistrel/copyright
@@ -29,7 +31,7 @@ expected=(
 for file in "${expected[@]}"; do
     [ -f "$work/prefix/$file" ] || fail "cmake --install left out $file"
 done
-for size in 16 32 48 256; do
+for size in 16 24 32 48 64 256; do
     file "$work/prefix/share/icons/hicolor/${size}x${size}/apps/wistrel.png" | grep -q "$size x $size" ||
         fail "the ${size} pixel icon has another size"
 done

@@ -84,7 +84,7 @@ TEST(DensityTest, TheWholeWindowScalesInProportion) {
     };
     const Layout normal = at(96);
     EXPECT_EQ(normal.left, 40);
-    EXPECT_EQ(normal.iconSizes, 4);
+    EXPECT_EQ(normal.iconSizes, 6);
     EXPECT_EQ(normal.top, 250);
     EXPECT_EQ(normal.width, 609);
     EXPECT_EQ(normal.font, 64);
