@@ -6,12 +6,14 @@
 #include "toolkit/layout_rules.h"
 #include "toolkit/qt/form_window.h"
 #include "toolkit/qt/qt_convert.h"
+#include "toolkit/qt/window_frame.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -96,6 +98,17 @@ void TForm::Show() {
                 break;
             }
     }
+#ifdef _WIN32
+    // Windows gives a window its frame when the window is made, before it is shown: the outer
+    // rectangle goes to the frame from the start, the client taking what is left inside it.
+    m_window->winId();
+    const QMargins margins = WindowFrameMargins(m_window);
+    fitFrame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    // Qt places a window by its frame's visible part, inside the invisible borders.
+    const QMargins visible = m_window->windowHandle()->frameMargins();
+    m_window->move(m_bounds.Left + margins.left() - visible.left(),
+                   m_bounds.Top + margins.top() - visible.top());
+#endif
     m_window->show();
     m_window->activateWindow();
 }
@@ -204,16 +217,19 @@ void TForm::FrameKnown() {
     if (m_frameCorrected || !m_window->isVisible())
         return;
     const QRect frame = m_window->frameGeometry();
-    const int extraWidth = frame.width() - m_window->width();
-    const int extraHeight = frame.height() - m_window->height();
+    if (fitFrame(frame.width() - m_window->width(), frame.height() - m_window->height()))
+        m_window->move(m_bounds.Left, m_bounds.Top);
+}
+
+bool TForm::fitFrame(int extraWidth, int extraHeight) {
     if (extraWidth == 0 && extraHeight == 0)
-        return;
-    // Once a window manager has drawn its frame, the outer size is kept and the client shrinks,
-    // with the controls where they were, as if the frame had been there from the start.
+        return false;
+    // Once the frame is known, the outer size is kept and the client shrinks, with the controls
+    // where they were, as if the frame had been there from the start.
     m_frameCorrected = true;
     m_correctingFrame = true;
     m_correctedWidth = m_bounds.Right - m_bounds.Left - extraWidth;
     m_correctedHeight = m_bounds.Bottom - m_bounds.Top - extraHeight;
     m_window->resize(m_correctedWidth, m_correctedHeight);
-    m_window->move(m_bounds.Left, m_bounds.Top);
+    return true;
 }

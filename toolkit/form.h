@@ -72,6 +72,8 @@ private:
     void RemoveControl(TControl* control);
     void ClientResized();
     void FrameKnown();
+    // Shrinks the client by the frame's share of the outer size; false when the frame has none.
+    bool fitFrame(int extraWidth, int extraHeight);
     void ScaleForDensity();
     std::vector<TControl*> TabOrdered() const;
 

@@ -36,10 +36,16 @@ TEST(QtConvertTest, EveryByteComesBackFromTheText) {
 }
 
 TEST(QtConvertTest, TextThatDecodesIsShownAsItsCharacters) {
+#ifdef _WIN32
+    // Items are in the system's ANSI code page there, as other Windows programs write them.
+    EXPECT_EQ(FromBytes("\x80 caf\xE9"), QString::fromLocal8Bit("\x80 caf\xE9"));
+    EXPECT_EQ(ToBytes(QString::fromLocal8Bit("\x80 caf\xE9")), "\x80 caf\xE9");
+#else
     EXPECT_EQ(FromBytes("\xE2\x82\xAC \xC3\xA9"), QString::fromUtf8("\xE2\x82\xAC \xC3\xA9"));
     EXPECT_EQ(ToBytes(QString::fromUtf8("\xF0\x9F\x98\x80")), "\xF0\x9F\x98\x80");
     EXPECT_EQ(FromBytes("caf\xE9").size(), 4);
     EXPECT_EQ(FromBytes("\xEF\xBB\xBFx").front(), QChar(0xFEFF));
+#endif
 }
 
 TEST(QtConvertTest, AByteOrderMarkIsPartOfTheFirstItemForTypeToSelect) {
