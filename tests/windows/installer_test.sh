@@ -19,6 +19,8 @@ fail() {
 work="$(mktemp -d)"
 # shellcheck source=scripts/xvfb.sh
 . "$top/scripts/xvfb.sh"
+# shellcheck source=tests/windows/window_steps.sh
+. "$top/tests/windows/window_steps.sh"
 cleanup() {
     [ -z "${WINEPREFIX:-}" ] || wineserver -k 2>/dev/null || true
     stop_xvfb
@@ -83,13 +85,7 @@ echo "installed: files, Start-menu entry to wistrel.exe in Documents, installed-
 
 # Started the way the Start-menu entry starts it.
 (cd "$work" && wine start /unix "$link" </dev/null >"$work/wine.log" 2>&1 &)
-window=""
-for _ in $(seq 300); do
-    window="$(xdotool search --onlyvisible --name '^Wistrel$' 2>/dev/null | head -n1 || true)"
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window: $(cat "$work/wine.log")"
+find_window "$work/wine.log" || fail "the program from the Start menu shows no window"
 sleep 1
 rect="$(wine "$(winepath -w "$window_rect")" Wistrel </dev/null 2>/dev/null | tr -d '\r')"
 echo "Win32 rectangles: $rect"
@@ -100,23 +96,8 @@ red="$(xwd -root -silent | xwdtopnm 2>/dev/null | pnmdepth 255 |
     pnmcut -left 192 -top 113 -width 40 -height 27 | ppmhist -noheader |
     awk '$1 == 128 && $2 == 0 && $3 == 0 { print $5 }')"
 [ "${red:-0}" -ge 20 ] || fail "the title bar shows no icon of the program's (${red:-0} red pixels)"
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
-sleep 0.5
-xdotool type --delay 50 "Tea at 5"
-xdotool key Return
-bytes=""
-for _ in $(seq 50); do
-    bytes="$(od -An -tx1 "$documents/wistrel.exe.txt" 2>/dev/null | tr -d ' \n' || true)"
-    [ "$bytes" = "54656120617420350d0a" ] && break
-    sleep 0.1
-done
-[ "$bytes" = "54656120617420350d0a" ] || fail "Documents\\wistrel.exe.txt holds '$bytes'"
-xdotool key Escape
-for _ in $(seq 100); do
-    xdotool search --name '^Wistrel$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-! xdotool search --name '^Wistrel$' >/dev/null 2>&1 || fail "Escape left the window open"
+enter_item "$documents/wistrel.exe.txt" || fail "the item did not reach Documents"
+quit_by_escape || fail "Escape did not quit"
 echo "started from the Start menu: frame and icon in place, the item saved in Documents as 'Tea at 5' CR LF"
 
 newer_version="$(msiinfo export "$newer" Property | tr -d '\r' | sed -n 's/^ProductVersion\t//p')"
