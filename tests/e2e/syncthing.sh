@@ -164,16 +164,21 @@ add() { # SIDE ITEM
 delete_row() { # SIDE ROW
     local item
     item="$(tr -d '\r' <"${folder[$1]}/wistrel.txt" | sed -n "$(($2 + 1))p")"
-    x "$1" mousemove 252 $((124 + 38 * $2)) click 1
-    sleep 0.2
-    x "$1" key Delete
     boxShown[$1]=no
     grep -vxF "$item" "$work/expected" >"$work/expected.new" || true
     mv "$work/expected.new" "$work/expected"
     echo "$item" >>"$work/deleted"
-    for _ in $(seq 20); do
-        tr -d '\r' <"${folder[$1]}/wistrel.txt" | grep -qxF "$item" || break
-        sleep 0.05
+    # The 10-second reload clears the selection: one that falls between the click and Delete
+    # leaves nothing to delete, and the user clicks again.
+    for _ in 1 2 3; do
+        x "$1" mousemove 252 $((124 + 38 * $2)) click 1
+        sleep 0.2
+        x "$1" key Delete
+        for _ in $(seq 20); do
+            tr -d '\r' <"${folder[$1]}/wistrel.txt" | grep -qxF "$item" || break 2
+            sleep 0.05
+        done
+        sleep 0.6 # apart from the next click, or it would be a double-click
     done
     tr -d '\r' <"${folder[$1]}/wistrel.txt" | grep -qxF "$item" && fail "$item was not deleted on $1"
     sleep 0.6 # apart from the next click
