@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench_data.h"
 
-#include "tasks/conflict_folder.h"
+#include "sharing/conflict_folder.h"
+#include "sharing/merge_command.h"
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
 #include "tasks/list_merge.h"
-#include "tasks/merge_command.h"
 
 #include <benchmark/benchmark.h>
 

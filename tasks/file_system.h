@@ -15,6 +15,8 @@
 #define O_NONBLOCK 0
 #define O_NOCTTY 0
 #define O_DIRECTORY 0
+// Opens a link itself, which the open then refuses, as Linux does.
+#define O_NOFOLLOW 0x1000000
 #endif
 
 // The system calls the list file goes through. Tests put a failing one in place to prove that no

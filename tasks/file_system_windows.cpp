@@ -123,13 +123,20 @@ int FileSystem::open(const char* path, int flags, mode_t mode) {
     else if (flags & O_TRUNC)
         disposition = TRUNCATE_EXISTING;
     const DWORD attributes =
-        (flags & O_CREAT) && !(mode & 0200) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
+        ((flags & O_CREAT) && !(mode & 0200) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) |
+        (flags & O_NOFOLLOW ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
     const std::wstring name = wide(path);
     const auto deadline = std::chrono::steady_clock::now() + BusyWait;
     for (;;) {
         const HANDLE handle =
             ::CreateFileW(name.c_str(), desired, share, nullptr, disposition, attributes, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
+            BY_HANDLE_FILE_INFORMATION info;
+            if ((flags & O_NOFOLLOW) && ::GetFileInformationByHandle(handle, &info) &&
+                (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+                ::CloseHandle(handle);
+                return fail(ERROR_CANT_RESOLVE_FILENAME);
+            }
             const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle),
                                              _O_BINARY | (access == O_RDONLY ? _O_RDONLY : 0));
             if (fd < 0) {

@@ -73,8 +73,6 @@ long long currentProcess() {
 }
 
 bool processGone(long long pid) {
-    if (pid < 2 || pid > MaxPid)
-        return true;
     if (pid == currentProcess())
         return false;
 #ifdef _WIN32
@@ -169,7 +167,12 @@ void TemporaryFile::RemoveStale(const std::string& folder, const std::string& li
         time_t modified = 0;
         if (!plainFileTime(path, modified))
             continue;
-        if (processGone(pidOf(name.substr(prefix.size()))) || now - modified > StaleAge)
+        // Other programs name their temporary files this way too (rsync: a dot, the name and six
+        // random letters); one whose letters name no process number of ours may be being written
+        // right now, and goes only once it has lain untouched a while.
+        const long long pid = pidOf(name.substr(prefix.size()));
+        const bool ours = pid >= 2 && pid <= MaxPid;
+        if ((ours && processGone(pid)) || now - modified > StaleAge)
             FileSystem::current().unlink(path.c_str());
     }
     ::closedir(directory);

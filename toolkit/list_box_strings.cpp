@@ -6,9 +6,10 @@
 #include "toolkit/qt/list_box_model.h"
 #include "toolkit/qt/list_box_view.h"
 
-#include "tasks/conflict_names.h"
+#include "sharing/conflict_names.h"
 #include "tasks/exceptions.h"
 #include "tasks/list_file.h"
+#include "tasks/list_merge.h"
 #include "tasks/path_names.h"
 
 namespace {
@@ -92,9 +93,40 @@ void TListBoxStrings::LoadFromFile(const std::string& fileName) {
     follow(fileName);
     const ListFile file(fileName);
     const StringList& strings = m_listBox->Model()->Strings();
+    if (!strings.IsPristine()) {
+        load(file.Read());
+        return;
+    }
     // The rows stay when the file still holds what they were loaded from: a reload then only
     // clears the selection and scrolls to the top, drawn once.
-    load(strings.IsPristine() ? file.ReadIfChanged(strings.Base()) : file.Read());
+    std::optional<std::string> bytes = file.ReadIfChanged(strings.Base());
+    load(bytes ? arrived(file, std::move(*bytes)) : std::nullopt);
+}
+
+std::optional<std::string> TListBoxStrings::arrived(const ListFile& file, std::string bytes) {
+    // What the rows held is a text the file held: where copies made elsewhere may have parted.
+    m_history.NoteOutside(m_listBox->Model()->Strings().Base());
+    const std::optional<SaveHistory::Save> lost = m_history.OverwrittenBy(bytes);
+    if (!lost) {
+        m_history.Settle();
+        return bytes;
+    }
+    // Another machine's file was put over this copy's last save by something that kept no copy
+    // of it (an engine that keeps the newest file, an editor that had the file open): the save's
+    // changes go back in.
+    std::string merged = MergeLists(*lost->before, *lost->saved, bytes);
+    if (merged == bytes) {
+        m_history.Settle();
+        return bytes;
+    }
+    try {
+        ListFile::Saved saved = file.SaveMerged(bytes, std::move(merged));
+        m_history.NoteRestored(saved.found ? *saved.found : bytes, saved.text);
+        return std::move(saved.text);
+    } catch (const Exception&) {
+        // The rows keep the save until a reload can put it back.
+        return std::nullopt;
+    }
 }
 
 void TListBoxStrings::load(std::optional<std::string> bytes) {
@@ -166,6 +198,8 @@ void TListBoxStrings::reloadIfChanged(const std::string& fileName) {
         // The program's own saves and changes that undo themselves leave the rows alone.
         std::optional<std::string> bytes =
             strings.HasBase() ? file.ReadIfChanged(strings.Base()) : file.Read();
+        if (bytes && strings.IsPristine())
+            bytes = arrived(file, std::move(*bytes));
         if (bytes)
             load(std::move(bytes));
     } catch (const Exception&) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "tasks/conflict_folder.h"
-#include "tasks/save_history.h"
+#include "sharing/conflict_folder.h"
+#include "sharing/save_history.h"
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +11,7 @@
 #include <vector>
 
 class FileWatch;
+class ListFile;
 class TListBox;
 
 // The items of a list box, acting on the control itself: append, read, delete and move by
@@ -34,6 +35,8 @@ public:
     // merge as a load would.
     void SaveToFile(const std::string& fileName);
     // Replaces every item with the file's lines, no item selected, scrolled to the top, drawn once.
+    // A file that has overwritten this list's last save without carrying it on (as engines that
+    // keep the newest file do) gets the save's changes merged back in and saved, and shows them.
     // From then on the list also follows the file: a change made to it by another process shows
     // within a moment, without waiting for the next load, and conflict copies that sync engines
     // leave beside it are folded into it, as they arrive and once before this first load.
@@ -44,6 +47,9 @@ private:
     void load(std::optional<std::string> bytes);
     void follow(const std::string& fileName);
     void reloadIfChanged(const std::string& fileName);
+    // The rows to show for bytes the file holds now in place of what they were loaded from:
+    // those bytes, or with this list's overwritten save merged back in; none to keep the rows.
+    std::optional<std::string> arrived(const ListFile& file, std::string bytes);
     // Folds conflict copies into the file; the merged list when any was folded.
     std::optional<std::string> foldCopies();
 

@@ -4,11 +4,11 @@
 // The merge of two copies' changes: an unchanged side gives the other side, and no item that a
 // side added is ever dropped, nor one that a side deleted kept; with no base, no item of either
 // side is dropped. The merge command and the fold of a conflict copy give that same merge.
-#include "tasks/conflict_folder.h"
+#include "sharing/conflict_folder.h"
+#include "sharing/merge_command.h"
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
 #include "tasks/list_merge.h"
-#include "tasks/merge_command.h"
 #include "tasks/string_list.h"
 
 #include <algorithm>

@@ -42,10 +42,10 @@ TEST_F(DragTest, DroppingOnAnItemMovesThePressedItemThere) {
     EXPECT_EQ(fileBytes(), "A\r\nC\r\nD\r\nB\r\n");
     EXPECT_EQ(phase(), DragObject::Phase::Idle);
 
-    TempDir::write(listFile, "A\r\nB\r\nC\r\nD\r\n");
+    TempDir::write(listFile, "A\r\nB\r\nC\r\nD\r\nE\r\n");
     Form1->Timer1->Tick();
     drag(rowPoint(3), rowPoint(0));
-    EXPECT_EQ(fileBytes(), "D\r\nA\r\nB\r\nC\r\n");
+    EXPECT_EQ(fileBytes(), "D\r\nA\r\nB\r\nC\r\nE\r\n");
 }
 
 TEST_F(DragTest, APressOnTheCutOffLastRowMovesThatRowWithoutScrolling) {

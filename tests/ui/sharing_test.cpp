@@ -71,3 +71,26 @@ TEST_F(SharingTest, AFileReplacedByDeleteAndRenameIsNeverReportedMissing) {
     EXPECT_EQ(reports.seen().size(), 0u);
     EXPECT_EQ(items().front(), "a");
 }
+
+TEST_F(SharingTest, ASaveOverwrittenByAFileMadeWithoutItIsMergedBackIn) {
+    start("a\r\n");
+    QTest::keyClicks(edit(), "mine");
+    key(Qt::Key_Return);
+    // An engine that keeps the newer file puts another machine's save from "a" over this one's.
+    replaceFromOutside(listFile, "a\r\ntheirs\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes() == "a\r\ntheirs\r\nmine\r\n"; }, 2000));
+    EXPECT_EQ(items(), (Items{"a", "theirs", "mine"}));
+    // The other machine, having seen that, deletes "mine": a change that carries the save on.
+    replaceFromOutside(listFile, "a\r\ntheirs\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return items() == Items{"a", "theirs"}; }, 2000));
+    QTest::qWait(200);
+    EXPECT_EQ(fileBytes(), "a\r\ntheirs\r\n");
+    // The timed load, before the folder watch has told of it, puts back what an overwrite took.
+    key(Qt::Key_F2);
+    QTest::keyClicks(edit(), "x");
+    key(Qt::Key_Return);
+    TempDir::write("outside.tmp", "a\r\ntheirs\r\n");
+    std::rename("outside.tmp", listFile.c_str());
+    Form1->Timer1->Tick();
+    EXPECT_EQ(fileBytes(), "a\r\ntheirs\r\nx\r\n");
+}

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tasks/save_history.h"
+#include "sharing/save_history.h"
 
 #include "letter_lists.h"
 
@@ -70,6 +70,39 @@ TEST(SaveHistoryTest, KeepsOnlyTheRecentTexts) {
         history.NoteSaved(list(std::string(i + 1, 'a')));
     EXPECT_EQ(history.BaseFor(list("a"), list("a")), nullptr);
     EXPECT_NE(history.BaseFor(list("aa"), list("a")), nullptr);
+}
+
+TEST(SaveHistoryTest, OtherMachinesCopyPartsFromTheNearestTextKnownBeforeItWasWritten) {
+    SaveHistory history;
+    history.NoteOutside(list("ab"), 100);
+    history.NoteSaved(list("abx"), 110);
+    history.NoteOutside(list("abxy"), 120);
+    // Made from ab with c added; made from abx with b deleted.
+    EXPECT_EQ(*history.BaseForOther(list("abc"), 130), list("ab"));
+    EXPECT_EQ(*history.BaseForOther(list("ax"), 130), list("abx"));
+    // Written before anything here was known of: no base, every item of both kept.
+    EXPECT_EQ(*history.BaseForOther(list("abc"), 90), "");
+    // abxy learnt of after the copy was written: not its base, however near.
+    EXPECT_EQ(*history.BaseForOther(list("abxy"), 115), list("abx"));
+}
+
+TEST(SaveHistoryTest, HoldsTheLastSaveUntilTheFileCarriesItOn) {
+    SaveHistory history;
+    history.NoteOutside(list("a"));
+    history.NoteSaved(list("ax"));
+    EXPECT_FALSE(history.OverwrittenBy(list("ax")));
+    const std::optional<SaveHistory::Save> lost = history.OverwrittenBy(list("ay"));
+    ASSERT_TRUE(lost);
+    EXPECT_EQ(*lost->before, list("a"));
+    EXPECT_EQ(*lost->saved, list("ax"));
+    // Put back once; the other side taking x out again is then let be.
+    history.NoteRestored(list("ay"), list("ayx"));
+    EXPECT_FALSE(history.OverwrittenBy(list("ay")));
+    // But another file that never had x is put right again.
+    EXPECT_TRUE(history.OverwrittenBy(list("ayz")));
+    EXPECT_FALSE(history.OverwrittenBy(list("ayxz")));
+    history.Settle();
+    EXPECT_FALSE(history.OverwrittenBy(list("b")));
 }
 
 } // namespace

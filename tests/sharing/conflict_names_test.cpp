@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tasks/conflict_names.h"
+#include "sharing/conflict_names.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Seafile
         NameCase{"wistrel.txt", "wistrel (SFConflict jane@example.com 2026-12-15-16-03-44).txt",
                  true},
+        // OneDrive: the computer's name, numbered when taken
+        NameCase{"wistrel.txt", "wistrel-DESKTOP-AB12CD3.txt", true},
+        NameCase{"wistrel.exe.txt", "wistrel.exe-LAPTOP-7Q2-1.txt", true},
+        // Google Drive for desktop
+        NameCase{"wistrel.txt", "wistrel [Conflict].txt", true},
+        NameCase{"wistrel.txt", "wistrel [Conflict 2].txt", true},
+        NameCase{"wistrel.txt", "wistrel (1).txt", true},
         // The list itself, another program's list, another list's copies, other extensions
         NameCase{"wistrel.txt", "wistrel.txt", false},
         NameCase{"todo.txt", "wistrel.sync-conflict-20261215-160344-ABCDEFG.txt", false},
@@ -55,6 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"wistrel.txt", "wistrel (conflicted copy 2026-12-15).txt.bak", false},
         NameCase{"wistrel.txt", "wistrel_conflict.txt", false},
         NameCase{"wistrel.txt", "wistrel (SFConflict 2026-12-15-16-03-44).txt", false},
-        NameCase{"wistrel.txt", "wistrel (old).txt", false}));
+        NameCase{"wistrel.txt", "wistrel (old).txt", false},
+        // A computer's name is capitals, at most 15: a user's own copies are not the engine's
+        NameCase{"wistrel.txt", "wistrel-backup.txt", false},
+        NameCase{"wistrel.txt", "wistrel-ABCDEFGHIJKLMNOP.txt", false},
+        NameCase{"wistrel.txt", "wistrel [conflict].txt", false},
+        NameCase{"wistrel.txt", "wistrel ().txt", false}));
 
 } // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tasks/conflict_folder.h"
+#include "sharing/conflict_folder.h"
 
 #include "letter_lists.h"
 #include "tasks/file_system.h"
@@ -52,7 +52,7 @@ TEST_F(ConflictFolderTest, OwnCopyIsMergedFromWhereTheVersionsPartedSoDeletesOnB
     EXPECT_FALSE(std::filesystem::exists(Copy));
 }
 
-TEST_F(ConflictFolderTest, OtherCopyIsLeftToItsMakerAWhileThenKeepsEveryItemOfBoth) {
+TEST_F(ConflictFolderTest, OtherCopyIsLeftToItsMakerAWhileThenMergedFromTheTextBothCameFrom) {
     ownSave("abcd", "abcd");
     TempDir::write(Name, list("acdy"));
     TempDir::write(Copy, list("abdx"));
@@ -64,11 +64,59 @@ TEST_F(ConflictFolderTest, OtherCopyIsLeftToItsMakerAWhileThenKeepsEveryItemOfBo
     EXPECT_EQ(TempDir::read(Name), list("acdy"));
     EXPECT_TRUE(std::filesystem::exists(Copy));
 
+    // Both came from abcd, known here: each side's delete holds.
     const ConflictFolder::Outcome late = folder.Fold(history, Later);
-    EXPECT_EQ(TempDir::read(Name), list("acbdyx"));
+    EXPECT_EQ(TempDir::read(Name), list("adyx"));
     EXPECT_FALSE(late.again);
     EXPECT_FALSE(std::filesystem::exists(Copy));
 }
+
+TEST_F(ConflictFolderTest, OtherCopyKeepsEveryItemOfBothWhereNoEarlierTextIsKnown) {
+    // Nothing known; then abcd learnt of only after the copy was written, so its maker may never
+    // have seen it: with it as the base, b would read as deleted there.
+    for (const bool learntLate : {false, true}) {
+        SaveHistory known;
+        if (learntLate)
+            known.NoteOutside(list("abcd"));
+        TempDir::write(Name, list("acdy"));
+        TempDir::write(Copy, list("abdx"));
+        std::filesystem::last_write_time(Copy, std::filesystem::last_write_time(Copy) -
+                                                   std::chrono::hours(1));
+        ConflictFolder{Name}.Fold(known, Later);
+        EXPECT_EQ(TempDir::read(Name), list("acbdyx")) << learntLate;
+        EXPECT_FALSE(std::filesystem::exists(Copy));
+    }
+}
+
+#ifndef _WIN32
+TEST_F(ConflictFolderTest, NothingOutsideTheFolderGetsInThroughALinkNamedAsACopy) {
+    // A private file elsewhere, reached by a symbolic link and by a second hard link.
+    TempDir outside;
+    const std::string secret = (outside.path() / "secret").string();
+    TempDir::write(secret, list("s"));
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    const std::filesystem::path here = dir.path();
+    TempDir::write((here / Name).string(), list("a"));
+    const std::string symbolic = (here / Copy).string();
+    const std::string hard = (here / "wistrel (conflicted copy 2026-12-15 160344).txt").string();
+    std::filesystem::create_symlink(secret, symbolic);
+    std::filesystem::create_hard_link(secret, hard);
+    struct stat before;
+    ASSERT_EQ(::stat(secret.c_str(), &before), 0);
+
+    std::filesystem::current_path(here);
+    for (int round = 0; round < 2; ++round)
+        EXPECT_FALSE(folder.Fold(history, Later).saved);
+    EXPECT_EQ(TempDir::read(Name), list("a"));
+    EXPECT_TRUE(std::filesystem::is_symlink(symbolic));
+    EXPECT_TRUE(std::filesystem::exists(hard));
+    struct stat after;
+    ASSERT_EQ(::stat(secret.c_str(), &after), 0);
+    EXPECT_EQ(TempDir::read(secret), list("s"));
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+}
+#endif
 
 TEST_F(ConflictFolderTest, SeveralCopiesAreFoldedInTurnAndNoItemIsDoubled) {
     ownSave("ab", "abx");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tasks/conflict_names.h"
+#include "sharing/conflict_names.h"
 
 #include <regex>
 #include <string>
@@ -19,13 +19,21 @@ namespace {
 //   2018-04-10).txt, a number in brackets added when that name is taken.
 // - Seafile (help.seafile.com, "Handling file conflicts"): mydata (SFConflict jane@example.com
 //   2018-04-10-09-36-12).txt
+// - OneDrive, in Windows (support.microsoft.com, "Fix OneDrive sync problems", sync conflicts):
+//   the computer's name added to the file's, mydata-DESKTOP-AB12CD3.txt; Windows computer names
+//   are at most 15 capitals, digits and hyphens, and a number follows when the name is taken.
+// - Google Drive for desktop (support.google.com/drive, "Use Google Drive for desktop", files
+//   changed in two places): mydata [Conflict].txt, numbered when taken, mydata [Conflict 1].txt;
+//   a version it cannot place is kept as a numbered duplicate, mydata (1).txt.
 const std::regex& marks() {
     static const std::regex pattern(
         R"(\.sync-conflict-\d{8}-\d{6}-[0-9A-Z]{7})"
         R"(| \(conflicted copy (?:[^()]* )?\d{4}-\d{2}-\d{2} \d{6}\))"
         R"(|_conflict-(?:[^()]*-)?\d{8}-\d{6})"
         R"(| \([^()]*'s conflicted copy \d{4}-\d{2}-\d{2}(?: \(\d+\))?\))"
-        R"(| \(SFConflict [^()]+ \d{4}-\d{2}-\d{2}-\d{2}-\d{2}-\d{2}\))",
+        R"(| \(SFConflict [^()]+ \d{4}-\d{2}-\d{2}-\d{2}-\d{2}-\d{2}\))"
+        R"(|-[A-Z0-9][A-Z0-9-]{0,14}(?:-\d{1,3})?)"
+        R"(| \[Conflict(?: \d+)?\]| \(\d+\))",
         std::regex::ECMAScript | std::regex::optimize);
     return pattern;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tasks/merge_command.h"
+#include "sharing/merge_command.h"
 
 #include "tasks/exceptions.h"
 #include "tasks/list_file.h"

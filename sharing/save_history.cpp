@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tasks/save_history.h"
+#include "sharing/save_history.h"
+
+#include "sharing/lineage.h"
 
 #include <algorithm>
 #include <functional>
@@ -73,21 +75,33 @@ private:
 
 } // namespace
 
-void SaveHistory::NoteOutside(std::string_view text) {
-    note(text, false);
+void SaveHistory::NoteOutside(std::string_view text, std::time_t when) {
+    note(text, false, when);
 }
 
-void SaveHistory::NoteSaved(std::string_view text) {
-    note(text, true);
+void SaveHistory::NoteSaved(std::string_view text, std::time_t when) {
+    note(text, true, when);
+    m_restoredOver.reset();
 }
 
-void SaveHistory::note(std::string_view text, bool ours) {
+void SaveHistory::NoteRestored(std::string_view file, std::string_view saved) {
+    note(file, false, std::time(nullptr));
+    const std::shared_ptr<const std::string> over = m_texts.back().bytes;
+    note(saved, true, std::time(nullptr));
+    m_restoredOver = over;
+}
+
+void SaveHistory::note(std::string_view text, bool ours, std::time_t when) {
     if (!m_texts.empty() && *m_texts.back().bytes == text) {
         m_texts.back().ours = m_texts.back().ours || ours;
         m_texts.back().outside = m_texts.back().outside || !ours;
         return;
     }
-    m_texts.push_back({std::make_shared<const std::string>(text), ours, !ours});
+    std::shared_ptr<const std::string> bytes = std::make_shared<const std::string>(text);
+    // A save that changed what the file held is held until the file is seen to carry it on.
+    if (ours && !m_texts.empty())
+        m_last = {m_texts.back().bytes, bytes};
+    m_texts.push_back({std::move(bytes), ours, !ours, when});
     m_bytes += text.size();
     while (m_texts.size() > KeptTexts || (m_bytes > KeptBytes && m_texts.size() > 1)) {
         m_bytes -= m_texts.front().bytes->size();
@@ -124,4 +138,28 @@ std::shared_ptr<const std::string> SaveHistory::BaseFor(std::string_view copy,
         }
     }
     return base;
+}
+
+std::shared_ptr<const std::string> SaveHistory::BaseForOther(std::string_view copy,
+                                                             std::time_t written) const {
+    std::shared_ptr<const std::string> base = std::make_shared<const std::string>();
+    const LineSet other(copy);
+    std::size_t nearest = SIZE_MAX;
+    for (const Text& text : m_texts) {
+        if (text.noted > written)
+            continue;
+        const std::size_t distance = other.DistanceFrom(*text.bytes);
+        if (distance < nearest) {
+            nearest = distance;
+            base = text.bytes;
+        }
+    }
+    return base;
+}
+
+std::optional<SaveHistory::Save> SaveHistory::OverwrittenBy(std::string_view file) const {
+    if (!m_last.saved || (m_restoredOver && *m_restoredOver == file) ||
+        ComesFrom(file, *m_last.before, *m_last.saved))
+        return std::nullopt;
+    return m_last;
 }

@@ -1,18 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "tasks/conflict_folder.h"
+#include "sharing/conflict_folder.h"
 
-#include "tasks/conflict_names.h"
+#include "sharing/conflict_names.h"
 #include "tasks/exceptions.h"
 #include "tasks/file_system.h"
 #include "tasks/list_file.h"
+#include "tasks/list_format.h"
 #include "tasks/path_names.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
 
 namespace {
+
+// What stands under a name, a link as a link.
+int entryStatus(const std::string& path, struct stat& status) {
+#ifdef _WIN32
+    return ::stat(path.c_str(), &status);
+#else
+    return ::lstat(path.c_str(), &status);
+#endif
+}
 
 std::vector<std::string> copiesIn(const std::string& folder, const std::string& listName) {
     std::vector<std::string> names;
@@ -26,6 +37,36 @@ std::vector<std::string> copiesIn(const std::string& folder, const std::string& 
     // The engines' names carry the time of the conflict: the oldest first.
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A copy comes from another machine: it is read only when it is a plain file of this folder's own,
+// never through a link, a second name of a file elsewhere, a FIFO or a device, and whole, so that
+// nothing outside the folder can reach the list through it. Checked on the open file, so the name
+// cannot be swapped between the check and the read.
+std::optional<std::string> readCopy(const std::string& path, struct stat& status) {
+    FileSystem& fs = FileSystem::current();
+    FileHandle handle(
+        fs.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
+    if (!handle.valid() || fs.fstat(handle.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_nlink != 1 || static_cast<unsigned long long>(status.st_size) > MaxListBytes)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::size_t used = 0;
+    for (;;) {
+        const ssize_t got = fs.read(handle.get(), bytes.data() + used, bytes.size() - used);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
+        // Grown while read: not the copy the engine finished writing.
+        if (used == bytes.size())
+            return std::nullopt;
+    }
+    bytes.resize(used);
+    return bytes;
 }
 
 // A copy as it stands: another version of it under the same name is another copy.
@@ -47,22 +88,17 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
     for (const std::string& name : copiesIn(folder, ExtractFileName(target))) {
         const std::string path = folder + "/" + name;
         struct stat status;
-        if (::stat(path.c_str(), &status) != 0)
+        if (entryStatus(path, status) != 0)
             continue;
         const std::string key = identity(name, status);
         if (m_leftAlone.count(key))
             continue;
-        std::string copy;
-        try {
-            if (S_ISREG(status.st_mode))
-                copy = ListFile(path).Read();
-        } catch (const Exception&) {
-            status.st_mode = 0;
-        }
-        if (!S_ISREG(status.st_mode)) {
+        const std::optional<std::string> read = readCopy(path, status);
+        if (!read) {
             m_leftAlone.insert(key);
             continue;
         }
+        const std::string& copy = *read;
 
         const bool ours = history.Holds(copy);
         if (!ours) {
@@ -77,11 +113,13 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             }
         }
         // Merged as a save from where the two versions parted would be; with no such point
-        // known, as one from nothing, which keeps every item of both.
+        // known, as one from nothing, which keeps every item of both. Engines keep a version's
+        // time on its copy: the time the other machine wrote it.
         std::shared_ptr<const std::string> base;
         ListFile::Saved saved = list.SaveMergedFrom(
             [&](std::string_view current) {
-                base = ours ? history.BaseFor(copy, current) : nullptr;
+                base = ours ? history.BaseFor(copy, current)
+                            : history.BaseForOther(copy, status.st_mtime);
                 return base ? std::string_view(*base) : std::string_view();
             },
             copy);
@@ -92,13 +130,12 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
 
         // The engine's file goes only while it is still what was folded; one changed since is
         // another copy, folded when its change is seen.
-        bool unchanged = false;
-        try {
-            unchanged = !ListFile(path).ReadIfChanged(copy);
-        } catch (const Exception&) {
-        }
+        struct stat now_status;
+        const std::optional<std::string> again = readCopy(path, now_status);
+        const bool unchanged = again && *again == copy && now_status.st_ino == status.st_ino &&
+                               now_status.st_dev == status.st_dev;
         if (unchanged && FileSystem::current().unlink(path.c_str()) != 0 &&
-            ::stat(path.c_str(), &status) == 0)
+            entryStatus(path, status) == 0)
             m_leftAlone.insert(identity(name, status));
     }
     return outcome;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "tasks/save_history.h"
+#include "sharing/save_history.h"
 
 #include <chrono>
 #include <ctime>
