@@ -69,6 +69,21 @@ void ReloadUnchanged10k(benchmark::State& state) {
 }
 BENCHMARK(ReloadUnchanged10k)->Unit(benchmark::kMillisecond);
 
+// The same after a save of this window's, which it holds until the file carries it on: an
+// unchanged file is let be before any check of that save is made.
+void ReloadUnchangedAfterASave100k(benchmark::State& state) {
+    Window window;
+    write(ListFileName, MakeListBytes(0, 100000));
+    Form1->Timer1->Tick();
+    Form1->ListBox1->Items->Add("mine");
+    Form1->ListBox1->Items->SaveToFile(ListFileName);
+    for (auto _ : state) {
+        Form1->Timer1->Tick();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(ReloadUnchangedAfterASave100k)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -101,6 +101,26 @@ void FoldConflictCopy100k(benchmark::State& state) {
 }
 BENCHMARK(FoldConflictCopy100k)->Unit(benchmark::kMillisecond);
 
+// A reload that finds this machine's last save overwritten by the other's version: the check,
+// the merge back in and its save.
+void RestoreOverwrittenSave100k(benchmark::State& state) {
+    const Parted parted;
+    SaveHistory history;
+    history.NoteOutside(parted.base);
+    history.NoteSaved(parted.mine);
+    const ListFile file("restore.txt");
+    for (auto _ : state) {
+        state.PauseTiming();
+        file.SaveText(parted.theirs);
+        state.ResumeTiming();
+        const std::optional<SaveHistory::Save> lost = history.OverwrittenBy(parted.theirs);
+        ListFile::Saved saved =
+            file.SaveMerged(parted.theirs, MergeLists(*lost->before, *lost->saved, parted.theirs));
+        benchmark::DoNotOptimize(saved.text.data());
+    }
+}
+BENCHMARK(RestoreOverwrittenSave100k)->Unit(benchmark::kMillisecond);
+
 // The merge command as git calls it, on three files of 100,000 items.
 void MergeCommand100k(benchmark::State& state) {
     const Parted parted;

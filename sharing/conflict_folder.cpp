@@ -93,7 +93,9 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
         const std::string key = identity(name, status);
         if (m_leftAlone.count(key))
             continue;
-        const std::optional<std::string> read = readCopy(path, status);
+        // Times from the name's own status: Windows gives them there, not on the open file.
+        struct stat opened;
+        const std::optional<std::string> read = readCopy(path, opened);
         if (!read) {
             m_leftAlone.insert(key);
             continue;
@@ -130,10 +132,10 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
 
         // The engine's file goes only while it is still what was folded; one changed since is
         // another copy, folded when its change is seen.
-        struct stat now_status;
-        const std::optional<std::string> again = readCopy(path, now_status);
-        const bool unchanged = again && *again == copy && now_status.st_ino == status.st_ino &&
-                               now_status.st_dev == status.st_dev;
+        struct stat reopened;
+        const std::optional<std::string> again = readCopy(path, reopened);
+        const bool unchanged = again && *again == copy && reopened.st_ino == opened.st_ino &&
+                               reopened.st_dev == opened.st_dev;
         if (unchanged && FileSystem::current().unlink(path.c_str()) != 0 &&
             entryStatus(path, status) == 0)
             m_leftAlone.insert(identity(name, status));

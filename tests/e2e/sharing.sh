@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Two real copies of the program sharing one list: in one folder, and in two folders that unison
-# keeps in step. Items are added in turn and in quick alternation; every item must end up in the
-# list file exactly once, and nothing else beside it.
+# Two real copies of the program sharing one list: in one folder, in two folders that unison
+# keeps in step, and in two folders kept in step by a tool that copies the newer list over the
+# older and keeps no copy of the one it replaces. Items are added in turn, in quick alternation
+# and at the same moment; every item must end up in the list file exactly once, and nothing else
+# beside it.
 set -euo pipefail
 program="$1"
 
@@ -97,6 +99,39 @@ done
 expect_items "$work/one/wistrel.txt" 36
 echo "one folder: $(wc -l <"$work/expected") items added, $(lost "$work/one/wistrel.txt") lost"
 [ "$(ls -A "$work/one" | wc -l)" = 1 ] || fail "files beside the list: $(ls -A "$work/one")"
+
+# Two folders kept in step by a copy of the newer list over the older: a save that tool
+# overwrites is merged back in by the copy whose save it was. Both copies add at the same moment.
+mkdir -p "$work/newer-a" "$work/newer-b"
+: >"$work/newer-a/wistrel.txt"
+cp -p "$work/newer-a/wistrel.txt" "$work/newer-b/wistrel.txt"
+python3 "$(dirname "$0")/newest_wins.py" "$work/newer-a" "$work/newer-b" >"$work/replicator.log" 2>&1 &
+pids+=($!)
+na="$(start_in "$work/newer-a")"
+nb="$(start_in "$work/newer-b")"
+: >"$work/expected"
+# Typed into both boxes first, then Entered in each within a moment.
+type_only() {
+    local window="$1" item="$2"
+    xdotool windowfocus --sync "$window"
+    [ "${shown[$window]:-yes}" = no ] && xdotool key F2
+    xdotool type --delay 15 "$item"
+    shown[$window]=no
+    echo "$item" >>"$work/expected"
+}
+for i in 1 2 3; do
+    type_only "$na" "newer-a$i"
+    type_only "$nb" "newer-b$i"
+    xdotool windowfocus --sync "$na" key Return windowfocus --sync "$nb" key Return
+    sleep 3
+done
+expect_items "$work/newer-a/wistrel.txt" 6
+expect_items "$work/newer-b/wistrel.txt" 6
+echo "newer over older: 6 items added, $(grep -c copied "$work/replicator.log") copies made," \
+    "$(lost "$work/newer-a/wistrel.txt") lost on a, $(lost "$work/newer-b/wistrel.txt") on b"
+for side in newer-a newer-b; do
+    [ "$(ls -A "$work/$side" | wc -l)" = 1 ] || fail "files beside the list: $(ls -A "$work/$side")"
+done
 
 # Two folders kept in step by unison, a copy in each.
 if ! command -v unison >/dev/null; then

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Two machines changing the list at once through Syncthing: two Syncthing instances on loopback
-# keep two folders in step, a copy of the program works in each, each in an X server of its own.
-# After every scenario both lists must settle equal, every added item in them once, every deleted
-# item gone, and no conflict copy or temporary file left beside them.
+# Three machines changing the list at once through Syncthing: three Syncthing instances on
+# loopback keep three folders in step; on a and b a copy of the program works, each in an X server
+# of its own, and on c a text editor changes the file (a new file renamed over it), as a phone or
+# a server would. The first scenarios run with a short watcher delay, the editor's at Syncthing's
+# defaults. After every scenario the three lists must settle equal, every added item in them once,
+# every deleted item gone, and no conflict copy or temporary file of ours left beside them.
 # Usage: syncthing.sh PROGRAM [SCENARIO...]
 set -euo pipefail
 program="$(realpath "$1")"
@@ -25,7 +27,7 @@ declare -A display xvfb window copy folder port gui id
 key="wistrel-test-key"
 cleanup() {
     [ -n "${watcher:-}" ] && kill "$watcher" 2>/dev/null || true
-    for side in a b; do
+    for side in a b c; do
         [ -n "${copy[$side]:-}" ] && kill "${copy[$side]}" 2>/dev/null || true
         [ -n "${syncthing_pid[$side]:-}" ] && kill "${syncthing_pid[$side]}" 2>/dev/null || true
         xvfb_pid="${xvfb[$side]:-}"
@@ -38,7 +40,7 @@ declare -A syncthing_pid
 trap cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
-    for side in a b; do
+    for side in a b c; do
         echo "--- $side: $(ls -A "${folder[$side]}" | tr '\n' ' ')" >&2
         tr -d '\r' <"${folder[$side]}/wistrel.txt" | tr '\n' ' ' >&2 || true
         echo >&2
@@ -49,29 +51,30 @@ fail() {
 }
 
 # Syncthing: each side its own home, ports and device; discovery, relays and reporting off.
-for side in a b; do
+for side in a b c; do
     syncthing generate --home="$work/st-$side" --no-default-folder --skip-port-probing >/dev/null
     id[$side]="$(syncthing serve --home="$work/st-$side" --device-id)"
     folder[$side]="$work/folder-$side"
     mkdir -p "${folder[$side]}"
-    # The program's temporary files, and conflict copies: each is folded on the machine where
-    # Syncthing made it, and one carried across only to be removed leaves Syncthing's own
-    # half-pulled temporary file behind.
-    printf '.wistrel.txt.*\nwistrel.sync-conflict-*\n' >"${folder[$side]}/.stignore"
+    # As the README sets it up: the program's temporary files stay on their machine; conflict
+    # copies travel, so that a copy made where no program runs is folded where one does.
+    printf '.wistrel.txt.*\n' >"${folder[$side]}/.stignore"
 done
-port=([a]=22001 [b]=22002)
-gui=([a]=28385 [b]=28386)
+port=([a]=22001 [b]=22002 [c]=22003)
+gui=([a]=28385 [b]=28386 [c]=28387)
 version="$(grep -o '<configuration version="[0-9]*"' "$work/st-a/config.xml" | grep -o '[0-9]*')"
-for side in a b; do
+for side in a b c; do
     cat >"$work/st-$side/config.xml" <<XML
 <configuration version="$version">
     <folder id="list" label="list" path="${folder[$side]}" type="sendreceive" rescanIntervalS="10" fsWatcherEnabled="true" fsWatcherDelayS="1">
         <device id="${id[a]}"></device>
         <device id="${id[b]}"></device>
+        <device id="${id[c]}"></device>
         <maxConflicts>10</maxConflicts>
     </folder>
     <device id="${id[a]}" name="a"><address>tcp://127.0.0.1:${port[a]}</address></device>
     <device id="${id[b]}" name="b"><address>tcp://127.0.0.1:${port[b]}</address></device>
+    <device id="${id[c]}" name="c"><address>tcp://127.0.0.1:${port[c]}</address></device>
     <gui enabled="true" tls="false"><address>127.0.0.1:${gui[$side]}</address><apikey>$key</apikey></gui>
     <options>
         <listenAddress>tcp://127.0.0.1:${port[$side]}</listenAddress>
@@ -93,22 +96,36 @@ XML
     syncthing_pid[$side]=$!
 done
 
-rest() { # SIDE METHOD PATH
-    curl -sf -X "$2" -H "X-API-Key: $key" "http://127.0.0.1:${gui[$1]}$3"
+rest() { # SIDE METHOD PATH [curl-arguments...]
+    local side="$1" method="$2" path="$3"
+    shift 3
+    curl -sf -X "$method" -H "X-API-Key: $key" "$@" "http://127.0.0.1:${gui[$side]}$path"
+}
+connected() { # SIDE: how many others it is connected to
+    rest "$1" GET "/rest/system/connections" 2>/dev/null | grep -c '"connected": *true' || true
 }
 for _ in $(seq 300); do
-    rest a GET "/rest/system/connections" 2>/dev/null | grep -q '"connected": *true' && break
+    [ "$(connected a)" = 2 ] && [ "$(connected b)" = 2 ] && break
     sleep 0.1
 done
-rest a GET "/rest/system/connections" | grep -q '"connected": *true' || fail "Syncthing did not connect"
+[ "$(connected a)" = 2 ] && [ "$(connected b)" = 2 ] || fail "Syncthing did not connect"
 
+# Cuts side a off from the others, and back.
 pause() {
-    rest a POST "/rest/system/pause?device=${id[b]}" >/dev/null
+    rest a POST "/rest/system/pause" >/dev/null
     rest b POST "/rest/system/pause?device=${id[a]}" >/dev/null
+    rest c POST "/rest/system/pause?device=${id[a]}" >/dev/null
 }
 resume() {
-    rest a POST "/rest/system/resume?device=${id[b]}" >/dev/null
+    rest a POST "/rest/system/resume" >/dev/null
     rest b POST "/rest/system/resume?device=${id[a]}" >/dev/null
+    rest c POST "/rest/system/resume?device=${id[a]}" >/dev/null
+}
+# Syncthing's own folder settings from here on: a 10 s watcher delay and an hourly rescan.
+defaults() {
+    for side in a b c; do
+        rest "$side" PATCH "/rest/config/folders/list" -d '{"fsWatcherDelayS": 10, "rescanIntervalS": 3600}' >/dev/null
+    done
 }
 
 # The program: one copy a side, each in an X server of its own.
@@ -185,26 +202,41 @@ delete_row() { # SIDE ROW
 }
 
 count() { grep -c . "$1" || true; }
-# Both lists equal, each expected item once, nothing deleted back, nothing beside the lists.
+sorted_list() { # SIDE: the list's items, sorted; a list being swapped in reads as empty
+    cat "${folder[$1]}/wistrel.txt" 2>/dev/null | tr -d '\r' | sort || true
+}
+# What is left beside the lists that should not be: conflict copies, and our own or an editor's
+# temporary files. Syncthing's own temporaries are counted apart: it clears them itself.
+beside() {
+    ls -A "${folder[a]}" "${folder[b]}" "${folder[c]}" |
+        grep -vxE '(.*:|\.stfolder|\.stignore|wistrel\.txt|\.syncthing\..*\.tmp|)' | grep -c . || true
+}
+engine_temporaries() {
+    ls -A "${folder[a]}" "${folder[b]}" "${folder[c]}" | grep -cE '^\.syncthing\..*\.tmp$' || true
+}
+# The three lists equal, each expected item once, nothing deleted back, nothing beside the lists.
 declare -a rows
-settle() { # NAME
-    local name="$1" a_list b_list lost doubled back left
-    for _ in $(seq 600); do
-        # Syncthing swaps a list in by delete and rename: a moment without one is read as empty.
-        a_list="$(cat "${folder[a]}/wistrel.txt" 2>/dev/null | tr -d '\r' | sort || true)"
-        b_list="$(cat "${folder[b]}/wistrel.txt" 2>/dev/null | tr -d '\r' | sort || true)"
-        left="$(ls -A "${folder[a]}" "${folder[b]}" | grep -cvxE '(.*:|\.stfolder|\.stignore|wistrel\.txt|)' || true)"
-        if [ "$a_list" = "$b_list" ] && [ "$a_list" = "$(sort "$work/expected")" ] && [ "$left" = 0 ]; then
+settle() { # NAME [SECONDS]
+    local name="$1" limit="${2:-60}" a_list b_list c_list lost doubled back left
+    local deadline=$((SECONDS + limit))
+    while :; do
+        a_list="$(sorted_list a)"
+        b_list="$(sorted_list b)"
+        c_list="$(sorted_list c)"
+        left="$(beside)"
+        if [ "$a_list" = "$b_list" ] && [ "$a_list" = "$c_list" ] &&
+            [ "$a_list" = "$(sort "$work/expected")" ] && [ "$left" = 0 ]; then
             break
         fi
+        [ "$SECONDS" -ge "$deadline" ] && break
         sleep 0.1
     done
     lost="$(comm -23 <(sort -u "$work/expected") <(echo "$a_list" | sort -u) | grep -c . || true)"
     doubled="$(echo "$a_list" | uniq -d | grep -c . || true)"
     back="$(comm -12 <(sort -u "$work/deleted") <(echo "$a_list" | sort -u) | grep -c . || true)"
     copies="$(grep 'sync-conflict' "$work/copies-seen" | sort -u | comm -13 "$work/copies-before" - | grep -c . || true)"
-    rows+=("| $name | $(count "$work/added") | $copies | $lost | $doubled | $(count "$work/deleted") | $back | $left |")
-    [ "$a_list" = "$b_list" ] || fail "$name: the two lists differ"
+    rows+=("| $name | $(count "$work/added") | $copies | $lost | $doubled | $(count "$work/deleted") | $back | $left | $(engine_temporaries) |")
+    [ "$a_list" = "$b_list" ] && [ "$a_list" = "$c_list" ] || fail "$name: the three lists differ"
     [ "$lost$doubled$back$left" = 0000 ] || fail "$name: $lost lost, $doubled doubled, $back deleted back, $left left beside"
     echo "$name: passed"
 }
@@ -216,10 +248,26 @@ begin() {
 }
 added() { tail -n "$1" "$work/expected" >>"$work/added"; }
 
-# Every conflict copy made in either folder, however soon it is folded, to tell the table's rows
+# A text editor on c: deletes the list's first item and adds the items, writing a new file and
+# renaming it over the list, with CR LF line ends.
+edit_on_c() { # ITEM... (keep=1: delete nothing)
+    local list="${folder[c]}/wistrel.txt" first="" from=2
+    [ -n "${keep:-}" ] && from=1 || first="$(tr -d '\r' <"$list" | head -n1)"
+    { tr -d '\r' <"$list" | tail -n +"$from"; printf '%s\n' "$@"; } | sed 's/$/\r/' >"$work/editor.tmp"
+    mv "$work/editor.tmp" "$list"
+    # Only appended to here, as adds may be appending at the same moment: drop_deleted follows.
+    [ -n "$first" ] && echo "$first" >>"$work/deleted"
+    printf '%s\n' "$@" >>"$work/expected"
+}
+drop_deleted() {
+    grep -vxF -f "$work/deleted" "$work/expected" >"$work/expected.new" || true
+    mv "$work/expected.new" "$work/expected"
+}
+
+# Every conflict copy made in any folder, however soon it is folded, to tell the table's rows
 # where Syncthing made copies from rows where it made none.
 : >"$work/copies-seen"
-inotifywait -m -e create,moved_to --format '%w%f' "${folder[a]}" "${folder[b]}" \
+inotifywait -m -e create,moved_to --format '%w%f' "${folder[a]}" "${folder[b]}" "${folder[c]}" \
     >"$work/copies-seen" 2>"$work/watcher.log" &
 watcher=$!
 for _ in $(seq 100); do
@@ -228,13 +276,13 @@ for _ in $(seq 100); do
 done
 
 : >"$work/expected"
-# The list is made on one machine and has reached the other before either program runs there.
+# The list is made on one machine and has reached the others before a program runs there.
 : >"${folder[a]}/wistrel.txt"
 for _ in $(seq 300); do
-    [ -f "${folder[b]}/wistrel.txt" ] && break
+    [ -f "${folder[b]}/wistrel.txt" ] && [ -f "${folder[c]}/wistrel.txt" ] && break
     sleep 0.1
 done
-[ -f "${folder[b]}/wistrel.txt" ] || fail "the list did not reach b"
+[ -f "${folder[b]}/wistrel.txt" ] && [ -f "${folder[c]}/wistrel.txt" ] || fail "the list did not reach b and c"
 start a
 start b
 
@@ -250,7 +298,7 @@ in_turns() {
     settle "$4"
 }
 
-all=(turns2 turns1 turns1x40 together offline deletes closed)
+all=(turns2 turns1 turns1x40 together offline deletes closed editor editor_late delete_adds)
 scenarios=("${@:-${all[@]}}")
 for scenario in "${scenarios[@]}"; do
     begin
@@ -299,10 +347,38 @@ for scenario in "${scenarios[@]}"; do
         start a
         added 6
         settle "the losing side's program closed, started again afterwards" ;;
+    editor | editor_late)
+        # At Syncthing's own settings from here on, as users run it.
+        defaults
+        (add a "$scenario-a1"; add a "$scenario-a2") &
+        typing=$!
+        (add b "$scenario-b1"; add b "$scenario-b2") &
+        typing_b=$!
+        [ "$scenario" = editor_late ] && sleep 1.3
+        edit_on_c "$scenario-c1" "$scenario-c2"
+        wait "$typing" "$typing_b"
+        boxShown[a]=no; boxShown[b]=no
+        [ -s "$work/deleted" ] && drop_deleted
+        printf '%s\n' "$scenario"-{a1,a2,b1,b2,c1,c2} >"$work/added"
+        if [ "$scenario" = editor ]; then
+            settle "c runs no program: its editor adds 2 and deletes 1 at the same second as a and b add 2 each, default delays" 300
+        else
+            settle "the same, the editor saving 1.3 s after the others, default delays" 300
+        fi ;;
+    delete_adds)
+        defaults
+        add b "delete_adds-b1" &
+        typing=$!
+        keep=1 edit_on_c "delete_adds-c1"
+        delete_row a 1
+        wait "$typing"
+        boxShown[b]=no
+        printf '%s\n' delete_adds-b1 delete_adds-c1 >"$work/added"
+        settle "a deletes an item at the same second as b's program and c's editor add one each, default delays" 300 ;;
     esac
 done
 
-echo "| scenario | items added | conflict copies made | lost | doubled | items deleted | deleted back | left beside |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| scenario | items added | conflict copies made | lost | doubled | items deleted | deleted back | left beside | Syncthing's temporaries so far |"
+echo "|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
 echo "syncthing passed"
