@@ -69,6 +69,34 @@ std::optional<std::string> readCopy(const std::string& path, struct stat& status
     return bytes;
 }
 
+// Whether the copy under the name is still the file that was read, with the same bytes: compared
+// a block at a time, so no second buffer of its size is made.
+bool stillTheSame(const std::string& path, const struct stat& opened, std::string_view bytes) {
+    FileSystem& fs = FileSystem::current();
+    FileHandle handle(
+        fs.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
+    struct stat status;
+    if (!handle.valid() || fs.fstat(handle.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_nlink != 1 || status.st_ino != opened.st_ino || status.st_dev != opened.st_dev ||
+        static_cast<unsigned long long>(status.st_size) != bytes.size())
+        return false;
+    char block[64 * 1024];
+    std::size_t same = 0;
+    for (;;) {
+        const ssize_t got = fs.read(handle.get(), block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return same == bytes.size();
+        const std::string_view read(block, static_cast<std::size_t>(got));
+        if (bytes.substr(same, read.size()) != read)
+            return false;
+        same += read.size();
+    }
+}
+
 // A copy as it stands: another version of it under the same name is another copy.
 std::string identity(const std::string& name, const struct stat& status) {
     return name + '\n' + std::to_string(status.st_size) + '\n' +
@@ -132,11 +160,7 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
 
         // The engine's file goes only while it is still what was folded; one changed since is
         // another copy, folded when its change is seen.
-        struct stat reopened;
-        const std::optional<std::string> again = readCopy(path, reopened);
-        const bool unchanged = again && *again == copy && reopened.st_ino == opened.st_ino &&
-                               reopened.st_dev == opened.st_dev;
-        if (unchanged && FileSystem::current().unlink(path.c_str()) != 0 &&
+        if (stillTheSame(path, opened, copy) && FileSystem::current().unlink(path.c_str()) != 0 &&
             entryStatus(path, status) == 0)
             m_leftAlone.insert(identity(name, status));
     }

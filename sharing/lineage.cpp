@@ -3,13 +3,14 @@
 
 #include "tasks/list_format.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
 
 using Counts = std::unordered_map<std::string_view, long>;
 
-// Adds sign for each of the text's lines that is a key of counts, or of any line when all is set.
+// Adds sign for each of the text's lines that is a key of counts, or for every line when all.
 void count(std::string_view text, long sign, Counts& counts, bool all) {
     for (const LineSpan& span : SplitSpans(text)) {
         const std::string_view line = text.substr(span.offset, span.length);
@@ -21,15 +22,35 @@ void count(std::string_view text, long sign, Counts& counts, bool all) {
     }
 }
 
+// The stretches of two texts between the whole lines they begin and end with alike: a save
+// changes a few lines of many, and only those can differ in number.
+std::pair<std::string_view, std::string_view> differingMiddles(std::string_view a,
+                                                               std::string_view b) {
+    const auto lineStart = [](std::string_view text, std::size_t at) {
+        return at == 0 || text[at - 1] == '\n';
+    };
+    std::size_t front = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+    while (front > 0 && !(lineStart(a, front) && lineStart(b, front)))
+        --front;
+    std::size_t back = 0;
+    const std::size_t most = std::min(a.size(), b.size()) - front;
+    while (back < most && a[a.size() - 1 - back] == b[b.size() - 1 - back])
+        ++back;
+    while (back > 0 && !(lineStart(a, a.size() - back) && lineStart(b, b.size() - back)))
+        --back;
+    return {a.substr(front, a.size() - front - back), b.substr(front, b.size() - front - back)};
+}
+
 } // namespace
 
 bool ComesFrom(std::string_view file, std::string_view before, std::string_view saved) {
     if (file == saved)
         return true;
     // What the save did to each line it changed: more of it (added) or fewer (removed).
+    const auto [was, is] = differingMiddles(before, saved);
     Counts change;
-    count(saved, 1, change, true);
-    count(before, -1, change, true);
+    count(is, 1, change, true);
+    count(was, -1, change, true);
     std::erase_if(change, [](const auto& line) { return line.second == 0; });
     if (change.empty())
         return file != before;
