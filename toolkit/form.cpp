@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 TComponent::TComponent(TForm* owner) : m_owner(owner) {
     if (owner)
@@ -76,17 +78,28 @@ void TForm::SetColor(TColor color) {
     m_window->setPalette(palette);
 }
 
-void TForm::SetIcon(const char* const* small, const char* const* large) {
+void TForm::SetIcon(std::span<const TIconRect> shapes) {
     QIcon icon;
-    icon.addPixmap(QPixmap(small));
-    icon.addPixmap(QPixmap(large));
-    m_window->setWindowIcon(icon);
-}
-
-void TForm::AddIconSizes(std::initializer_list<const char*> files) {
-    QIcon icon = m_window->windowIcon();
-    for (const char* file : files)
-        icon.addFile(QString::fromUtf8(file));
+    for (const int size : {16, 24, 32, 48, 64, 256}) {
+        QImage image(size, size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        const double scale = size / 32.0;
+        for (const TIconRect& shape : shapes) {
+            // Halves round inwards on both sides, so that a one-unit line survives at 16 pixels.
+            const int left = static_cast<int>(shape.Left * scale + 0.5);
+            const int top = static_cast<int>(shape.Top * scale + 0.5);
+            const int right =
+                std::max(left + 1, static_cast<int>(std::ceil(shape.Right * scale - 0.5)));
+            const int bottom =
+                std::max(top + 1, static_cast<int>(std::ceil(shape.Bottom * scale - 0.5)));
+            const QColor colour = ToQColor(shape.Color);
+            for (int y = top; y < bottom; ++y) {
+                QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                std::fill(line + left, line + right, colour.rgb());
+            }
+        }
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
     m_window->setWindowIcon(icon);
 }
 

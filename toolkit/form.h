@@ -4,6 +4,7 @@
 #include "toolkit/types.h"
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,9 @@ public:
     void SetClientSize(int width, int height);
     void SetColor(TColor color);
     void SetFont(const TFont& font) { m_font = font; }
-    void SetIcon(const char* const* small, const char* const* large);
-    // Adds larger sizes of the icon from image files (Qt resource paths too).
-    void AddIconSizes(std::initializer_list<const char*> files);
+    // The window icon, drawn from rectangles over black at every size a title bar, task bar or
+    // switcher asks for: no image is decoded, so no image format plugin is loaded at start.
+    void SetIcon(std::span<const TIconRect> shapes);
 
     int PixelsPerInch = 96;
     int TextHeight = 13;

@@ -17,6 +17,13 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clBtnFace = 0xFF00000F; // the system's button-face colour
 constexpr TColor clWindowText = 0xFF000008;
 
+// One rectangle of an icon drawn from shapes, on a 32 x 32 grid: left and top in, right and
+// bottom out.
+struct TIconRect {
+    int Left, Top, Right, Bottom;
+    TColor Color;
+};
+
 // windows.h defines the character sets and key codes as macros of these same values.
 #ifndef DEFAULT_CHARSET
 constexpr int DEFAULT_CHARSET = 1;

@@ -1,49 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The window icon, 16 x 16 and 32 x 32, drawn by data/icons/make_icons.py.
-inline const char* const Form1IconSmall[] = {
-    "16 16 4 1",        "k c #000000",      "s c #C0C0C0",      "r c #800000",
-    "w c #FFFFFF",      "ssssssssssssssss", "skkkkkkkkkkkkkks", "skkkkkkkkkkkkkks",
-    "skksssssssssskks", "skkkkkkkkkkkkkks", "skkssssssskkkkks", "skkkkkkkkkkkkkks",
-    "skrrrrrrrrrrrrks", "skrwwwwwwwwrrrks", "skrrrrrrrrrrrrks", "skkkkkkkkkkkkkks",
-    "skkkkkkkkkkkkkks", "skksssssssssskks", "skkkkkkkkkkkkkks", "skksssssssssskks",
-    "ssssssssssssssss"};
+#include "toolkit/types.h"
 
-inline const char* const Form1IconLarge[] = {"32 32 4 1",
-                                             "k c #000000",
-                                             "s c #C0C0C0",
-                                             "r c #800000",
-                                             "w c #FFFFFF",
-                                             "ssssssssssssssssssssssssssssssss",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkksssssssssssssssssssssskkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkksssssssssssssssskkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkrrrrrrrrrrrrrrrrrrrrrrrrrrkks",
-                                             "skkrrrrrrrrrrrrrrrrrrrrrrrrrrkks",
-                                             "skkrrrrrrrrrrrrrrrrrrrrrrrrrrkks",
-                                             "skkrrrwwwwwwwwwwwwwwwwwrrrrrrkks",
-                                             "skkrrrrrrrrrrrrrrrrrrrrrrrrrrkks",
-                                             "skkrrrrrrrrrrrrrrrrrrrrrrrrrrkks",
-                                             "skkrrrrrrrrrrrrrrrrrrrrrrrrrrkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkksssssssssssssssssssssskkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkksssssssssssssssssssssskkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "skkkkkkkkkkkkkkkkkkkkkkkkkkkkkks",
-                                             "ssssssssssssssssssssssssssssssss"};
+// The window icon's rectangles on a 32 x 32 grid over black, drawn in order at every size
+// (data/icons/make_icons.py writes this and draws the icon theme's files from the same).
+inline constexpr TIconRect Form1Icon[] = {
+    {0, 0, 32, 32, clSilver},  {1, 1, 31, 31, clBlack},   {5, 5, 27, 6, clSilver},
+    {5, 9, 21, 10, clSilver},  {3, 13, 29, 20, clMaroon}, {6, 16, 23, 17, clWhite},
+    {5, 24, 27, 25, clSilver}, {5, 28, 27, 29, clSilver},
+};

@@ -11,9 +11,7 @@ TForm1::TForm1() {
     SetFont({"MS Sans Serif", -11, DEFAULT_CHARSET, clWindowText});
     PixelsPerInch = 96;
     TextHeight = 13;
-    SetIcon(Form1IconSmall, Form1IconLarge);
-    AddIconSizes({":/icons/wistrel-24.png", ":/icons/wistrel-48.png", ":/icons/wistrel-64.png",
-                  ":/icons/wistrel-256.png"});
+    SetIcon(Form1Icon);
     OnCreate = Bind(this, &TForm1::FormCreate);
 
     ListBox1 = new TListBox(this);

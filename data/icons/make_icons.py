@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Wistrel's icon at every size from one description: the list in silver on black with the
 red entry box across it. Writes wistrel.svg, wistrel-<size>.png and the Windows icon wistrel.ico
-beside this script, and the window's own 16 and 32 pixel images to ui/form1_icon.h."""
+beside this script, and the shapes the window draws its own icon from to ui/form1_icon.h."""
 import math
 import os
 import struct
@@ -80,19 +80,18 @@ def svg():
             f"{rects}\n</svg>\n")
 
 
-def xpm(name, size):
-    keys = {BLACK: "k", SILVER: "s", MAROON: "r", WHITE: "w"}
-    rows = [f'    "{size} {size} 4 1",'] + [
-        f'    "{key} c #{c[0]:02X}{c[1]:02X}{c[2]:02X}",' for c, key in keys.items()]
-    rows += [f'    "{"".join(keys[p] for p in row)}",' for row in raster(size)]
-    rows[-1] = rows[-1].rstrip(",")
-    return f"inline const char* const {name}[] = {{\n" + "\n".join(rows) + "\n};\n"
+def shapes_header():
+    colours = {BLACK: "clBlack", SILVER: "clSilver", MAROON: "clMaroon", WHITE: "clWhite"}
+    rows = [f"    {{{l}, {t}, {r}, {b}, {colours[c]}}}," for l, t, r, b, c in SHAPES]
+    return ("// SPDX-License-Identifier: GPL-3.0-or-later\n#pragma once\n\n#include \"toolkit/types.h\"\n\n"
+            "// The window icon's rectangles on a 32 x 32 grid over black, drawn in order at every size\n"
+            "// (data/icons/make_icons.py writes this and draws the icon theme's files from the same).\n"
+            "inline constexpr TIconRect Form1Icon[] = {\n" + "\n".join(rows) + "\n};\n")
 
 
 here = os.path.dirname(os.path.abspath(__file__))
 with open(os.path.join(here, "..", "..", "ui", "form1_icon.h"), "w") as f:
-    f.write("// SPDX-License-Identifier: GPL-3.0-or-later\n#pragma once\n\n// The window icon, 16 x 16 and 32 x 32, drawn by data/icons/make_icons.py.\n"
-            + xpm("Form1IconSmall", 16) + "\n" + xpm("Form1IconLarge", 32))
+    f.write(shapes_header())
 with open(os.path.join(here, "wistrel.svg"), "w") as f:
     f.write(svg())
 for size in (16, 24, 32, 48, 64, 256):

@@ -7,6 +7,8 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImage>
+#include <QStyleHints>
 
 using WindowTest = GuiTest;
 
@@ -54,9 +56,18 @@ TEST_F(WindowTest, OpensWithTheStoredLayout) {
     EXPECT_TRUE(Form1->Timer1->Armed());
     EXPECT_EQ(Form1->Timer1->Interval(), 10000);
 
-    const QList<QSize> sizes = w->windowIcon().availableSizes();
-    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
-    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+    // The icon at every size, pixel for pixel as the icon theme's files have it.
+    for (const int size : {16, 24, 32, 48, 64, 256}) {
+        ASSERT_TRUE(w->windowIcon().availableSizes().contains(QSize(size, size))) << size;
+        const QImage drawn = w->windowIcon()
+                                 .pixmap(QSize(size, size))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage file = QImage(QStringLiteral(ICONS_DIR "/wistrel-%1.png").arg(size))
+                                .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(file.isNull());
+        EXPECT_EQ(drawn, file) << size;
+    }
 }
 
 // The window at five screen densities, each built in a process of its own.
@@ -134,6 +145,24 @@ TEST_F(WindowTest, TheBlinkingCaretDoesNotDrawTheListBeneath) {
     // Several blinks of the entry box's caret.
     QTest::qWait(1500);
     EXPECT_EQ(ToolkitTesting::PaintCount(*Form1->ListBox1), before);
+}
+
+TEST_F(WindowTest, AnIdleCaretStopsBlinkingUntilTheNextKeyOrClick) {
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    ASSERT_GT(flashTime, 0);
+    start("");
+    ASSERT_EQ(focus(), Focus::Entry);
+    auto asleep = [&] { return hints->cursorFlashTime() == 0; };
+    QTest::qWait(5000);
+    EXPECT_FALSE(asleep());
+    EXPECT_TRUE(QTest::qWaitFor(asleep, 7000));
+    QTest::keyClicks(edit(), "a");
+    EXPECT_EQ(hints->cursorFlashTime(), flashTime);
+    EXPECT_EQ(edit()->text(), QStringLiteral("a"));
+    EXPECT_TRUE(QTest::qWaitFor(asleep, 12000));
+    QTest::mouseClick(edit(), Qt::LeftButton);
+    EXPECT_EQ(hints->cursorFlashTime(), flashTime);
 }
 
 TEST_F(WindowTest, TheEntryBoxFollowsTheClientArea) {

@@ -2,6 +2,7 @@
 #include "toolkit/qt/edit_widget.h"
 
 #include "toolkit/edit.h"
+#include "toolkit/qt/caret_sleep.h"
 #include "toolkit/qt/qt_convert.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ EditWidget::EditWidget(TEdit* owner) : m_owner(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // An item may be as long as the list can hold; QLineEdit would cut it at 32,767 characters.
     setMaxLength(std::numeric_limits<int>::max());
+    new CaretSleep(this);
 }
 
 void EditWidget::SetSunken(bool sunken) {
