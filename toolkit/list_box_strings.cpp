@@ -75,18 +75,21 @@ void TListBoxStrings::SaveToFile(const std::string& fileName) {
         file.SaveText(text);
         m_history.NoteSaved(text);
         model->Adopt(std::move(text));
+        m_baseSince = std::time(nullptr);
         return;
     }
     // What the file held before, noted only now: a list that is never changed costs no copy.
-    m_history.NoteOutside(strings.Base());
+    m_history.NoteOutside(strings.Base(), m_baseSince);
     ListFile::Saved saved = file.SaveMerged(strings.Base(), strings.Text());
     if (saved.found)
         m_history.NoteOutside(*saved.found);
     m_history.NoteSaved(saved.text);
-    if (saved.merged)
+    if (saved.merged) {
         load(std::move(saved.text));
-    else
+    } else {
         model->Adopt(std::move(saved.text));
+        m_baseSince = std::time(nullptr);
+    }
 }
 
 void TListBoxStrings::LoadFromFile(const std::string& fileName) {
@@ -105,7 +108,7 @@ void TListBoxStrings::LoadFromFile(const std::string& fileName) {
 
 std::optional<std::string> TListBoxStrings::arrived(const ListFile& file, std::string bytes) {
     // What the rows held is a text the file held: where copies made elsewhere may have parted.
-    m_history.NoteOutside(m_listBox->Model()->Strings().Base());
+    m_history.NoteOutside(m_listBox->Model()->Strings().Base(), m_baseSince);
     const std::optional<SaveHistory::Save> lost = m_history.OverwrittenBy(bytes);
     if (!lost) {
         m_history.Settle();
@@ -143,6 +146,7 @@ void TListBoxStrings::load(std::optional<std::string> bytes) {
         ListBoxView* view;
         ~Reset() { view->ResetSelectionAndScroll(); }
     } reset{m_listBox->View()};
+    m_baseSince = std::time(nullptr);
     m_listBox->Model()->Load(std::move(*bytes));
 }
 
@@ -180,6 +184,10 @@ std::optional<std::string> TListBoxStrings::foldCopies() {
     // Nothing is reported: the list itself is the timed load's to report on, and a copy that
     // cannot be folded now is looked at again.
     constexpr int RetryMs = 10'000;
+    // The rows' text is one the file held, and since when: a copy made from it parted there.
+    const StringList& strings = m_listBox->Model()->Strings();
+    if (strings.HasBase())
+        m_history.NoteOutside(strings.Base(), m_baseSince);
     try {
         ConflictFolder::Outcome outcome = m_folder->Fold(m_history);
         if (outcome.again)

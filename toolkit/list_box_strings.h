@@ -5,6 +5,7 @@
 #include "sharing/save_history.h"
 
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,4 +59,6 @@ private:
     std::unique_ptr<ConflictFolder> m_folder;
     std::unique_ptr<FileWatch> m_watch;
     std::string m_watchedName;
+    // When the rows' base (what they were loaded from or saved as) came to be.
+    std::time_t m_baseSince = 0;
 };
