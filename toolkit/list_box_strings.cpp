@@ -107,8 +107,7 @@ void TListBoxStrings::LoadFromFile(const std::string& fileName) {
 }
 
 std::optional<std::string> TListBoxStrings::arrived(const ListFile& file, std::string bytes) {
-    // What the rows held is a text the file held: where copies made elsewhere may have parted.
-    m_history.NoteOutside(m_listBox->Model()->Strings().Base(), m_baseSince);
+    noteBase();
     const std::optional<SaveHistory::Save> lost = m_history.OverwrittenBy(bytes);
     if (!lost) {
         m_history.Settle();
@@ -184,10 +183,7 @@ std::optional<std::string> TListBoxStrings::foldCopies() {
     // Nothing is reported: the list itself is the timed load's to report on, and a copy that
     // cannot be folded now is looked at again.
     constexpr int RetryMs = 10'000;
-    // The rows' text is one the file held, and since when: a copy made from it parted there.
-    const StringList& strings = m_listBox->Model()->Strings();
-    if (strings.HasBase())
-        m_history.NoteOutside(strings.Base(), m_baseSince);
+    noteBase();
     try {
         ConflictFolder::Outcome outcome = m_folder->Fold(m_history);
         if (outcome.again)
@@ -197,6 +193,15 @@ std::optional<std::string> TListBoxStrings::foldCopies() {
         m_watch->Recall(Copies, RetryMs);
         return std::nullopt;
     }
+}
+
+void TListBoxStrings::noteBase() {
+    // The rows' text is one the file held, and since when: copies made elsewhere may have parted
+    // there. One of this list's own saves is known already, and noted again it would count as
+    // the file's as well, a base for its own copies.
+    const StringList& strings = m_listBox->Model()->Strings();
+    if (strings.HasBase() && !m_history.Holds(strings.Base()))
+        m_history.NoteOutside(strings.Base(), m_baseSince);
 }
 
 void TListBoxStrings::reloadIfChanged(const std::string& fileName) {

@@ -51,6 +51,8 @@ private:
     // The rows to show for bytes the file holds now in place of what they were loaded from:
     // those bytes, or with this list's overwritten save merged back in; none to keep the rows.
     std::optional<std::string> arrived(const ListFile& file, std::string bytes);
+    // Notes the text the rows were loaded from or saved as in the history, unless it is a save.
+    void noteBase();
     // Folds conflict copies into the file; the merged list when any was folded.
     std::optional<std::string> foldCopies();
 
