@@ -7,9 +7,9 @@
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
 #include "tasks/path_names.h"
+#include "tasks/whole_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <vector>
@@ -39,61 +39,42 @@ std::vector<std::string> copiesIn(const std::string& folder, const std::string& 
     return names;
 }
 
-// A copy comes from another machine: it is read only when it is a plain file of this folder's own,
-// never through a link, a second name of a file elsewhere, a FIFO or a device, and whole, so that
-// nothing outside the folder can reach the list through it. Checked on the open file, so the name
-// cannot be swapped between the check and the read.
-std::optional<std::string> readCopy(const std::string& path, struct stat& status) {
+// A copy comes from another machine: it is opened only as a plain file of this folder's own,
+// never through a link, a second name of a file elsewhere, a FIFO or a device, so that nothing
+// outside the folder can reach the list through it. Checked on the open file, so the name cannot
+// be swapped between the check and the read.
+FileHandle openCopy(const std::string& path, struct stat& status) {
     FileSystem& fs = FileSystem::current();
     FileHandle handle(
         fs.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
-    if (!handle.valid() || fs.fstat(handle.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_nlink != 1 || static_cast<unsigned long long>(status.st_size) > MaxListBytes)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
-    std::size_t used = 0;
-    for (;;) {
-        const ssize_t got = fs.read(handle.get(), bytes.data() + used, bytes.size() - used);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        used += static_cast<std::size_t>(got);
-        // Grown while read: not the copy the engine finished writing.
-        if (used == bytes.size())
-            return std::nullopt;
-    }
-    bytes.resize(used);
-    return bytes;
+    if (handle.valid() &&
+        (fs.fstat(handle.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
+         static_cast<unsigned long long>(status.st_size) > MaxListBytes))
+        handle.reset();
+    return handle;
 }
 
-// Whether the copy under the name is still the file that was read, with the same bytes: compared
-// a block at a time, so no second buffer of its size is made.
+std::optional<std::string> readCopy(const std::string& path, struct stat& status) {
+    FileHandle handle = openCopy(path, status);
+    if (!handle.valid())
+        return std::nullopt;
+    try {
+        return ReadWhole(handle.get(), status);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+// Whether the copy under the name is still the file that was read, with the same bytes.
 bool stillTheSame(const std::string& path, const struct stat& opened, std::string_view bytes) {
-    FileSystem& fs = FileSystem::current();
-    FileHandle handle(
-        fs.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
     struct stat status;
-    if (!handle.valid() || fs.fstat(handle.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_nlink != 1 || status.st_ino != opened.st_ino || status.st_dev != opened.st_dev ||
-        static_cast<unsigned long long>(status.st_size) != bytes.size())
+    FileHandle handle = openCopy(path, status);
+    if (!handle.valid() || status.st_ino != opened.st_ino || status.st_dev != opened.st_dev)
         return false;
-    char block[64 * 1024];
-    std::size_t same = 0;
-    for (;;) {
-        const ssize_t got = fs.read(handle.get(), block, sizeof block);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return same == bytes.size();
-        const std::string_view read(block, static_cast<std::size_t>(got));
-        if (bytes.substr(same, read.size()) != read)
-            return false;
-        same += read.size();
+    try {
+        return !ReadWholeIfChanged(handle.get(), status, bytes);
+    } catch (const Exception&) {
+        return false;
     }
 }
 

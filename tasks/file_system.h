@@ -52,6 +52,7 @@ public:
     explicit FileHandle(int fd = -1) : m_fd(fd) {}
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
+    FileHandle(FileHandle&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
     FileHandle& operator=(FileHandle&& other) noexcept {
         reset();
         m_fd = other.m_fd;

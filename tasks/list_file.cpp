@@ -8,6 +8,7 @@
 #include "tasks/list_merge.h"
 #include "tasks/path_names.h"
 #include "tasks/temporary_file.h"
+#include "tasks/whole_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -91,62 +92,6 @@ int openForReading(const std::string& path, struct stat& status) {
     }
 }
 
-// The whole of an open file; raises EReadError.
-std::string readAll(int fd, const struct stat& status) {
-    std::string bytes;
-    size_t used = 0;
-    bytes.resize(static_cast<size_t>(status.st_size) + 1);
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
-        const ssize_t got =
-            FileSystem::current().read(fd, bytes.data() + used, bytes.size() - used);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EReadError("Stream read error");
-        }
-        if (got == 0)
-            break;
-        used += static_cast<size_t>(got);
-    }
-    bytes.resize(used);
-    return bytes;
-}
-
-// The whole of an open file unless it holds exactly the known bytes: compared a block at a time
-// as it is read, so an unchanged file costs no buffer of its size. Raises EReadError.
-std::optional<std::string> readIfChanged(int fd, const struct stat& status,
-                                         std::string_view known) {
-    if (static_cast<size_t>(status.st_size) != known.size())
-        return readAll(fd, status);
-    constexpr size_t Block = 64 * 1024;
-    const std::unique_ptr<char[]> block(new char[Block]);
-    size_t same = 0;
-    for (;;) {
-        const ssize_t got = FileSystem::current().read(fd, block.get(), Block);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EReadError("Stream read error");
-        }
-        if (got == 0)
-            return same == known.size() ? std::nullopt
-                                        : std::optional<std::string>(known.substr(0, same));
-        const std::string_view read(block.get(), static_cast<size_t>(got));
-        if (known.substr(same, read.size()) != read) {
-            // Changed: what matched so far is known, the rest is read whole.
-            std::string bytes(known.substr(0, same));
-            bytes.append(read);
-            struct stat rest = status;
-            rest.st_size = std::max<off_t>(0, status.st_size - static_cast<off_t>(bytes.size()));
-            bytes.append(readAll(fd, rest));
-            return bytes;
-        }
-        same += read.size();
-    }
-}
-
 // The list as it stands when it differs from the base (any base: nullptr); nothing when it does
 // not, or when there is none to merge with (missing, unreadable).
 std::optional<std::string> readCurrentIfChanged(const std::string& target,
@@ -155,7 +100,7 @@ std::optional<std::string> readCurrentIfChanged(const std::string& target,
     FileHandle handle(openForReading(target, status));
     if (!handle.valid())
         return std::nullopt;
-    return base ? readIfChanged(handle.get(), status, *base) : readAll(handle.get(), status);
+    return base ? ReadWholeIfChanged(handle.get(), status, *base) : ReadWhole(handle.get(), status);
 }
 
 } // namespace
@@ -176,8 +121,8 @@ std::optional<std::string> ListFile::read(const std::string_view* known) const {
     if (!handle.valid())
         raiseOpen(errno);
     if (known)
-        return readIfChanged(handle.get(), status, *known);
-    return readAll(handle.get(), status);
+        return ReadWholeIfChanged(handle.get(), status, *known);
+    return ReadWhole(handle.get(), status);
 }
 
 void ListFile::SaveText(const std::string& text) const {
