@@ -79,12 +79,26 @@ void TForm::SetColor(TColor color) {
 }
 
 void TForm::SetIcon(std::span<const TIconRect> shapes) {
+    m_iconShapes.assign(shapes.begin(), shapes.end());
+    if (m_painted)
+        setIconSizes({16, 24, 32, 48, 64, 256});
+    else
+        setIconSizes({16, 24, 32, 48});
+}
+
+void TForm::FirstPainted() {
+    m_painted = true;
+    if (!m_iconShapes.empty())
+        setIconSizes({16, 24, 32, 48, 64, 256});
+}
+
+void TForm::setIconSizes(std::initializer_list<int> sizes) {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 256}) {
-        QImage image(size, size, QImage::Format_RGB32);
+    for (const int size : sizes) {
+        QImage image(size, size, QImage::Format_ARGB32);
         image.fill(Qt::black);
         const double scale = size / 32.0;
-        for (const TIconRect& shape : shapes) {
+        for (const TIconRect& shape : m_iconShapes) {
             // Halves round inwards on both sides, so that a one-unit line survives at 16 pixels.
             const int left = static_cast<int>(shape.Left * scale + 0.5);
             const int top = static_cast<int>(shape.Top * scale + 0.5);
@@ -123,6 +137,8 @@ void TForm::Show() {
                    m_bounds.Top + margins.top() - visible.top());
 #endif
     m_window->show();
+    if (!m_painted)
+        m_window->WatchFirstPaint();
     m_window->activateWindow();
 }
 

@@ -45,7 +45,9 @@ public:
     void SetColor(TColor color);
     void SetFont(const TFont& font) { m_font = font; }
     // The window icon, drawn from rectangles over black at every size a title bar, task bar or
-    // switcher asks for: no image is decoded, so no image format plugin is loaded at start.
+    // switcher asks for: no image is decoded, so no image format plugin is loaded at start. The
+    // sizes above 48 pixels follow once the window has first been painted; drawing and sending
+    // them would otherwise hold up its appearance.
     void SetIcon(std::span<const TIconRect> shapes);
 
     int PixelsPerInch = 96;
@@ -73,6 +75,8 @@ private:
     void RemoveControl(TControl* control);
     void ClientResized();
     void FrameKnown();
+    void FirstPainted();
+    void setIconSizes(std::initializer_list<int> sizes);
     // Shrinks the client by the frame's share of the outer size; false when the frame has none.
     bool fitFrame(int extraWidth, int extraHeight);
     void ScaleForDensity();
@@ -83,6 +87,8 @@ private:
     std::vector<TComponent*> m_components;
     std::vector<TControl*> m_controls;
     TRect m_bounds{};
+    std::vector<TIconRect> m_iconShapes;
+    bool m_painted = false;
     bool m_frameCorrected = false;
     bool m_correctingFrame = false;
     int m_correctedWidth = 0;

@@ -7,6 +7,7 @@
 #include "ui/unit1.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QLineEdit>
@@ -31,7 +32,12 @@ int main(int argc, char** argv) {
     TApplication application(argv[0]);
     Application->CreateForm(Form1);
     Form1->Show();
-    QApplication::processEvents();
+    // Until the window has been painted and its icon has every size, or two seconds.
+    QElapsedTimer waited;
+    waited.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (Form1->Window()->windowIcon().availableSizes().size() < 6 && waited.elapsed() < 2000);
     const QWidget* window = Form1->Window();
     const auto* edit = static_cast<const QLineEdit*>(Form1->Edit1->Widget());
     // The edge as drawn, in device pixels: each logical line covers `ratio` of them.

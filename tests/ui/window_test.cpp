@@ -56,7 +56,9 @@ TEST_F(WindowTest, OpensWithTheStoredLayout) {
     EXPECT_TRUE(Form1->Timer1->Armed());
     EXPECT_EQ(Form1->Timer1->Interval(), 10000);
 
-    // The icon at every size, pixel for pixel as the icon theme's files have it.
+    // The icon at every size, pixel for pixel as the icon theme's files have it; the large ones
+    // once the window has been painted.
+    QTRY_COMPARE(w->windowIcon().availableSizes().size(), 6);
     for (const int size : {16, 24, 32, 48, 64, 256}) {
         ASSERT_TRUE(w->windowIcon().availableSizes().contains(QSize(size, size))) << size;
         const QImage drawn = w->windowIcon()

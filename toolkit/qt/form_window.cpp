@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QWindow>
 
 FormWindow::FormWindow(TForm* form) : m_form(form) {}
 
@@ -14,6 +15,22 @@ bool FormWindow::event(QEvent* event) {
     if (event->type() == QEvent::Move || event->type() == QEvent::WindowActivate)
         m_form->FrameKnown();
     return handled;
+}
+
+void FormWindow::WatchFirstPaint() {
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
+}
+
+bool FormWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        // Queued, so that it runs after the paint this exposure brings and its flush.
+        QMetaObject::invokeMethod(
+            this, [this] { m_form->FirstPainted(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FormWindow::resizeEvent(QResizeEvent* event) {

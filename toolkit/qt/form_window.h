@@ -10,9 +10,12 @@ class TForm;
 class FormWindow : public QWidget {
 public:
     explicit FormWindow(TForm* form);
+    // Tells the form once the window has first been drawn on screen (after show()).
+    void WatchFirstPaint();
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -16,14 +16,14 @@ namespace {
 // Rows exactly one line of the font tall, with no spacing between them.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    RowDelegate(QObject* parent, const int* height)
-        : QStyledItemDelegate(parent), m_height(height) {}
+    explicit RowDelegate(const ListBoxView* view)
+        : QStyledItemDelegate(const_cast<ListBoxView*>(view)), m_view(view) {}
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return {1, *m_height};
+        return {1, m_view->RowHeight()};
     }
 
 private:
-    const int* m_height;
+    const ListBoxView* m_view;
 };
 
 bool isNavigationKey(int key) {
@@ -53,7 +53,7 @@ TMouseButton buttonOf(Qt::MouseButton button) {
 } // namespace
 
 ListBoxView::ListBoxView(TListBox* owner) : m_owner(owner) {
-    setItemDelegate(new RowDelegate(this, &m_rowHeight));
+    setItemDelegate(new RowDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -106,8 +106,16 @@ void ListBoxView::SelectRow(int row, bool scroll) {
         scrollTo(index);
 }
 
+int ListBoxView::RowHeight() const {
+    // Measured when first asked for: loading the face for an empty list would only hold up the
+    // window's first appearance.
+    if (m_rowHeight == 0)
+        m_rowHeight = QFontMetrics(font()).height();
+    return m_rowHeight;
+}
+
 void ListBoxView::FontChanged() {
-    m_rowHeight = QFontMetrics(font()).height();
+    m_rowHeight = 0;
     doItemsLayout();
 }
 

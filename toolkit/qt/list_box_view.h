@@ -19,7 +19,7 @@ public:
     void ResetSelectionAndScroll();
     int SelectedRow() const;
     void SelectRow(int row, bool scroll = true);
-    int RowHeight() const { return m_rowHeight; }
+    int RowHeight() const;
     void FontChanged();
     // The list's own handling of a click at a point of its client area.
     void ClickAt(const QPoint& point);
@@ -37,7 +37,7 @@ private:
     friend class ToolkitTesting;
     TListBox* m_owner;
     TypeSelect m_typeSelect;
-    int m_rowHeight = 0;
+    mutable int m_rowHeight = 0;
     int m_suspended = 0;
     int m_paints = 0;
 };
