@@ -3,6 +3,7 @@
 
 #include "tasks/exceptions.h"
 #include "tasks/file_system.h"
+#include "tasks/fresh_memory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,8 @@
 std::string ReadWhole(int fd, const struct stat& status) {
     std::string bytes;
     size_t used = 0;
+    bytes.reserve(static_cast<size_t>(status.st_size) + 1);
+    PrepareForWriting(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<size_t>(status.st_size) + 1);
     for (;;) {
         if (used == bytes.size())
