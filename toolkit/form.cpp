@@ -4,6 +4,7 @@
 #include "toolkit/application.h"
 #include "toolkit/control.h"
 #include "toolkit/layout_rules.h"
+#include "toolkit/qt/drawn_icon.h"
 #include "toolkit/qt/form_window.h"
 #include "toolkit/qt/qt_convert.h"
 #include "toolkit/qt/window_frame.h"
@@ -11,13 +12,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QImage>
-#include <QPixmap>
 #include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
-#include <cmath>
 
 TComponent::TComponent(TForm* owner) : m_owner(owner) {
     if (owner)
@@ -93,28 +91,10 @@ void TForm::FirstPainted() {
 }
 
 void TForm::setIconSizes(std::initializer_list<int> sizes) {
-    QIcon icon;
-    for (const int size : sizes) {
-        QImage image(size, size, QImage::Format_ARGB32);
-        image.fill(Qt::black);
-        const double scale = size / 32.0;
-        for (const TIconRect& shape : m_iconShapes) {
-            // Halves round inwards on both sides, so that a one-unit line survives at 16 pixels.
-            const int left = static_cast<int>(shape.Left * scale + 0.5);
-            const int top = static_cast<int>(shape.Top * scale + 0.5);
-            const int right =
-                std::max(left + 1, static_cast<int>(std::ceil(shape.Right * scale - 0.5)));
-            const int bottom =
-                std::max(top + 1, static_cast<int>(std::ceil(shape.Bottom * scale - 0.5)));
-            const QColor colour = ToQColor(shape.Color);
-            for (int y = top; y < bottom; ++y) {
-                QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-                std::fill(line + left, line + right, colour.rgb());
-            }
-        }
-        icon.addPixmap(QPixmap::fromImage(std::move(image)));
-    }
-    m_window->setWindowIcon(icon);
+    QList<QSize> available;
+    for (const int size : sizes)
+        available.append({size, size});
+    m_window->setWindowIcon(QIcon(new DrawnIcon(m_iconShapes, available)));
 }
 
 void TForm::Show() {
