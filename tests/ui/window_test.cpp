@@ -70,6 +70,12 @@ TEST_F(WindowTest, OpensWithTheStoredLayout) {
         ASSERT_FALSE(file.isNull());
         EXPECT_EQ(drawn, file) << size;
     }
+    // At twice the density a 32-pixel icon is drawn at 64 device pixels, not scaled up.
+    const QImage sharp = w->windowIcon().pixmap(QSize(32, 32), 2.0).toImage();
+    EXPECT_EQ(sharp.size(), QSize(64, 64));
+    EXPECT_EQ(
+        sharp.convertToFormat(QImage::Format_RGB32),
+        QImage(QStringLiteral(ICONS_DIR "/wistrel-64.png")).convertToFormat(QImage::Format_RGB32));
 }
 
 // The window at five screen densities, each built in a process of its own.
