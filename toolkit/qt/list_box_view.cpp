@@ -16,8 +16,7 @@ namespace {
 // Rows exactly one line of the font tall, with no spacing between them.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    explicit RowDelegate(const ListBoxView* view)
-        : QStyledItemDelegate(const_cast<ListBoxView*>(view)), m_view(view) {}
+    explicit RowDelegate(ListBoxView* view) : QStyledItemDelegate(view), m_view(view) {}
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return {1, m_view->RowHeight()};
     }
