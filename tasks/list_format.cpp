@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/list_format.h"
 
-#include "tasks/fresh_memory.h"
-
 #include <cstdint>
 #include <cstring>
 
@@ -68,7 +66,6 @@ std::vector<LineSpan> SplitSpans(std::string_view bytes) {
     const std::size_t size = bytes.size();
     // Room for lines of everyday length; longer lists grow as usual.
     spans.reserve(size / 32 + 1);
-    PrepareForWriting(spans.data(), spans.capacity() * sizeof(LineSpan));
     Splitter splitter(spans);
     std::size_t at = 0;
 #if defined(__SSE2__)

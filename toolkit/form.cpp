@@ -78,23 +78,20 @@ void TForm::SetColor(TColor color) {
 
 void TForm::SetIcon(std::span<const TIconRect> shapes) {
     m_iconShapes.assign(shapes.begin(), shapes.end());
-    if (m_painted)
-        setIconSizes({16, 24, 32, 48, 64, 256});
-    else
-        setIconSizes({16, 24, 32, 48});
+    showIcon();
 }
 
 void TForm::FirstPainted() {
     m_painted = true;
     if (!m_iconShapes.empty())
-        setIconSizes({16, 24, 32, 48, 64, 256});
+        showIcon();
 }
 
-void TForm::setIconSizes(std::initializer_list<int> sizes) {
-    QList<QSize> available;
-    for (const int size : sizes)
-        available.append({size, size});
-    m_window->setWindowIcon(QIcon(new DrawnIcon(m_iconShapes, available)));
+void TForm::showIcon() {
+    QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}};
+    if (m_painted)
+        sizes << QSize(64, 64) << QSize(256, 256);
+    m_window->setWindowIcon(QIcon(new DrawnIcon(m_iconShapes, sizes)));
 }
 
 void TForm::Show() {

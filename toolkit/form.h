@@ -76,7 +76,7 @@ private:
     void ClientResized();
     void FrameKnown();
     void FirstPainted();
-    void setIconSizes(std::initializer_list<int> sizes);
+    void showIcon();
     // Shrinks the client by the frame's share of the outer size; false when the frame has none.
     bool fitFrame(int extraWidth, int extraHeight);
     void ScaleForDensity();
