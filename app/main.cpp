@@ -3,6 +3,7 @@
 #include "ui/unit1.h"
 
 int main(int, char** argv) {
+    ReadListAhead(argv[0]);
     TApplication application(argv[0]);
     Application->Initialize();
     Application->CreateForm(Form1);

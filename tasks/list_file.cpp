@@ -7,6 +7,7 @@
 #include "tasks/list_format.h"
 #include "tasks/list_merge.h"
 #include "tasks/path_names.h"
+#include "tasks/read_ahead.h"
 #include "tasks/temporary_file.h"
 #include "tasks/whole_file.h"
 
@@ -113,13 +114,29 @@ std::optional<std::string> ListFile::ReadIfChanged(std::string_view known) const
     return read(&known);
 }
 
-std::optional<std::string> ListFile::read(const std::string_view* known) const {
+void ListFile::ReadAhead(std::string name) {
+    // A missing list is made by the program, not waited for as a sync service's swap would be.
+    if (!FileExists(name))
+        return;
+    ::ReadAhead::Start(
+        name, [name](struct stat& status) { return *ListFile(name).read(nullptr, &status); });
+}
+
+std::optional<std::string> ListFile::read(const std::string_view* known,
+                                          struct stat* readAhead) const {
     const std::string target = Target();
     FolderLock lock(ExtractFileDir(target.empty() ? m_name : target), FolderLock::Shared);
     struct stat status;
     FileHandle handle(openForReading(m_name, status));
     if (!handle.valid())
         raiseOpen(errno);
+    if (readAhead) {
+        *readAhead = status;
+    } else if (std::optional<std::string> bytes = ::ReadAhead::Take(m_name, status)) {
+        if (known && *bytes == *known)
+            return std::nullopt;
+        return bytes;
+    }
     if (known)
         return ReadWholeIfChanged(handle.get(), status, *known);
     return ReadWhole(handle.get(), status);

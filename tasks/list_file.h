@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 // The list file named by a bare name, resolved against the current directory at each use. It is
 // only ever handled whole: one read of all of it, one write of all of it, under the folder's lock
@@ -40,13 +41,19 @@ public:
     using BasePicker = std::function<std::string_view(std::string_view current)>;
     Saved SaveMergedFrom(const BasePicker& pickBase, std::string text) const;
 
+    // Begins the named list's first read on a thread of its own, so that the bytes are in memory
+    // by the time the next Read or ReadIfChanged of that name asks for them; that read takes them
+    // when the file it opens is the one read ahead, unchanged since.
+    static void ReadAhead(std::string name);
+
     // The file a save replaces, with symbolic links followed, or "" when they cannot be.
     std::string Target() const;
     // Clears what killed saves left beside the list.
     void RemoveStaleTemporaries() const;
 
 private:
-    std::optional<std::string> read(const std::string_view* known) const;
+    std::optional<std::string> read(const std::string_view* known,
+                                    struct stat* readAhead = nullptr) const;
     Saved save(const std::string_view* base, const BasePicker* pickBase, std::string text) const;
     void replace(const std::string& target, const std::string& text, int mode) const;
     [[noreturn]] void raiseCreate(int error) const;

@@ -61,6 +61,9 @@ private:
 
 extern TApplication* Application;
 
+// The running program's file, full path, as ExeName gives it: known before the toolkit starts.
+std::string ProgramFileName(const char* startedAs);
+
 // Calls an event's handler, when one is bound, through Deliver: every event of every control goes
 // to the program this one way.
 template <class Handler, class... Args> void CallHandler(const Handler& handler, Args&&... args) {

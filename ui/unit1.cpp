@@ -3,6 +3,7 @@
 
 #include "toolkit/application.h"
 
+#include "tasks/list_file.h"
 #include "tasks/path_names.h"
 
 TForm1* Form1 = nullptr;
@@ -13,10 +14,18 @@ namespace {
 struct Finalization {
     ~Finalization() { ListFileName.clear(); }
 } finalization;
+
+std::string listFileNameOf(const std::string& exeName) {
+    return ExtractFileName(exeName) + ".txt";
+}
 } // namespace
 
+void ReadListAhead(const char* programName) {
+    ListFile::ReadAhead(listFileNameOf(ProgramFileName(programName)));
+}
+
 void TForm1::FormCreate(TObject*) {
-    ListFileName = ExtractFileName(Application->ExeName()) + ".txt";
+    ListFileName = listFileNameOf(Application->ExeName());
     if (!FileExists(ListFileName))
         ListBox1->Items->SaveToFile(ListFileName);
     ListBox1->Items->LoadFromFile(ListFileName);

@@ -30,6 +30,9 @@ public:
     void ListBox1KeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 };
 
+// Starts reading the list on a thread of its own while the toolkit starts, for FormCreate's load.
+void ReadListAhead(const char* programName);
+
 extern TForm1* Form1;
 extern std::string ListFileName;
 extern TPoint DragFromPoint;

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tasks/read_ahead.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+#ifndef _WIN32
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+#endif
+
+struct Pending {
+    std::string name;
+    std::optional<std::string> bytes;
+    struct stat status = {};
+    // Joined at exit if no load ever came for the bytes.
+    std::jthread thread;
+};
+
+// Set while a read-ahead waits to be taken: every later read finds it empty at the cost of one
+// atomic load.
+std::atomic<Pending*> pending{nullptr};
+
+} // namespace
+
+void ReadAhead::Start([[maybe_unused]] std::string name, [[maybe_unused]] Reader read) {
+#ifndef _WIN32
+    static std::mutex starting;
+    const std::lock_guard lock(starting);
+    if (pending.load())
+        return;
+    static Pending one;
+    one.name = std::move(name);
+    one.bytes.reset();
+    one.thread = std::jthread([read = std::move(read)] {
+        try {
+            one.bytes = read(one.status);
+        } catch (...) {
+            // The load reads the file itself and reports what fails.
+        }
+    });
+    pending.store(&one);
+#endif
+}
+
+std::optional<std::string> ReadAhead::Take([[maybe_unused]] const std::string& name,
+                                           [[maybe_unused]] const struct stat& opened) {
+    Pending* one = pending.exchange(nullptr);
+    if (!one)
+        return std::nullopt;
+    one->thread.join();
+#ifndef _WIN32
+    if (one->name == name && one->bytes && sameFile(one->status, opened))
+        return std::move(one->bytes);
+#endif
+    return std::nullopt;
+}
