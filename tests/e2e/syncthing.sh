@@ -216,8 +216,10 @@ engine_temporaries() {
 }
 # The three lists equal, each expected item once, nothing deleted back, nothing beside the lists.
 declare -a rows
+# The default wait outlasts two of Syncthing's one-minute retries of a file it saw change while
+# it was scanning, which leave a conflict copy for a while before it is folded.
 settle() { # NAME [SECONDS]
-    local name="$1" limit="${2:-60}" a_list b_list c_list lost doubled back left
+    local name="$1" limit="${2:-150}" a_list b_list c_list lost doubled back left
     local deadline=$((SECONDS + limit))
     while :; do
         a_list="$(sorted_list a)"
