@@ -30,7 +30,7 @@ namespace {
 
 #ifdef _WIN32
 // The program file's full path, in the ANSI code page as the list's bytes are.
-std::string programFileName(const std::string&) {
+std::string processExeName(const std::string&) {
     std::string path(MAX_PATH, '\0');
     for (;;) {
         const DWORD length =
@@ -68,7 +68,7 @@ std::string searchPath(const std::string& name) {
 // The program file's full path, under the name it was started by when that name leads to this
 // same program (a link to it names its own list file and title). Any other name in argv[0], as
 // "exec -a" or a login shell's leading "-" give, plays no part.
-std::string programFileName(const std::string& startedAs) {
+std::string processExeName(const std::string& startedAs) {
     std::string path(PATH_MAX, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
     path.resize(length > 0 ? static_cast<size_t>(length) : 0);
@@ -119,7 +119,7 @@ FailureText describe(std::exception_ptr failure) {
 } // namespace
 
 std::string ProgramFileName(const char* startedAs) {
-    return programFileName(startedAs ? startedAs : "");
+    return processExeName(startedAs ? startedAs : "");
 }
 
 TApplication::TApplication(const char* programName)
