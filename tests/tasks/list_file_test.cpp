@@ -369,10 +369,12 @@ TEST_F(ListFileTest, AFileChangedAfterItWasReadAheadIsReadAgain) {
         ReadAheadWatch watch;
         FileSystem::install(&watch);
         ListFile::ReadAhead(Name);
-        ASSERT_TRUE(watch.waitForTheEnd());
+        const bool readAhead = watch.waitForTheEnd();
         change.make();
-        EXPECT_EQ(file.Read(), change.expected);
+        const std::string read = file.Read();
         FileSystem::install(nullptr);
+        ASSERT_TRUE(readAhead);
+        EXPECT_EQ(read, change.expected);
     }
     // Read ahead for another name, the bytes are not this list's.
     TempDir::write("other.txt", "x\r\n");
