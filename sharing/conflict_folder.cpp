@@ -1,29 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sharing/conflict_folder.h"
 
+#include "sharing/conflict_copy.h"
 #include "sharing/conflict_names.h"
 #include "tasks/exceptions.h"
-#include "tasks/file_system.h"
 #include "tasks/list_file.h"
-#include "tasks/list_format.h"
+#include "tasks/list_merge.h"
 #include "tasks/path_names.h"
-#include "tasks/whole_file.h"
 
 #include <algorithm>
 #include <dirent.h>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
-
-// What stands under a name, a link as a link.
-int entryStatus(const std::string& path, struct stat& status) {
-#ifdef _WIN32
-    return ::stat(path.c_str(), &status);
-#else
-    return ::lstat(path.c_str(), &status);
-#endif
-}
 
 std::vector<std::string> copiesIn(const std::string& folder, const std::string& listName) {
     std::vector<std::string> names;
@@ -39,52 +28,6 @@ std::vector<std::string> copiesIn(const std::string& folder, const std::string& 
     return names;
 }
 
-// A copy comes from another machine: it is opened only as a plain file of this folder's own,
-// never through a link, a second name of a file elsewhere, a FIFO or a device, so that nothing
-// outside the folder can reach the list through it. Checked on the open file, so the name cannot
-// be swapped between the check and the read.
-FileHandle openCopy(const std::string& path, struct stat& status) {
-    FileSystem& fs = FileSystem::current();
-    FileHandle handle(
-        fs.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
-    if (handle.valid() &&
-        (fs.fstat(handle.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
-         static_cast<unsigned long long>(status.st_size) > MaxListBytes))
-        handle.reset();
-    return handle;
-}
-
-std::optional<std::string> readCopy(const std::string& path, struct stat& status) {
-    FileHandle handle = openCopy(path, status);
-    if (!handle.valid())
-        return std::nullopt;
-    try {
-        return ReadWhole(handle.get(), status);
-    } catch (const Exception&) {
-        return std::nullopt;
-    }
-}
-
-// Whether the copy under the name is still the file that was read, with the same bytes.
-bool stillTheSame(const std::string& path, const struct stat& opened, std::string_view bytes) {
-    struct stat status;
-    FileHandle handle = openCopy(path, status);
-    if (!handle.valid() || status.st_ino != opened.st_ino || status.st_dev != opened.st_dev)
-        return false;
-    try {
-        return !ReadWholeIfChanged(handle.get(), status, bytes);
-    } catch (const Exception&) {
-        return false;
-    }
-}
-
-// A copy as it stands: another version of it under the same name is another copy.
-std::string identity(const std::string& name, const struct stat& status) {
-    return name + '\n' + std::to_string(status.st_size) + '\n' +
-           std::to_string(static_cast<long long>(status.st_mtime)) + '\n' +
-           std::to_string(static_cast<unsigned long long>(status.st_ino));
-}
-
 } // namespace
 
 ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t now) {
@@ -94,56 +37,72 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
     if (target.empty())
         return outcome;
     const std::string folder = ExtractFileDir(target);
+    const auto lookAgain = [&](std::chrono::milliseconds wait) {
+        outcome.again = outcome.again ? std::min(*outcome.again, wait) : wait;
+    };
+    std::size_t folded = 0;
+    std::map<std::string, std::time_t> due;
+    std::set<std::string> leftAlone;
     for (const std::string& name : copiesIn(folder, ExtractFileName(target))) {
-        const std::string path = folder + "/" + name;
-        struct stat status;
-        if (entryStatus(path, status) != 0)
+        ConflictCopy copy(folder, name);
+        const std::string identity = copy.Identity();
+        if (identity.empty())
             continue;
-        const std::string key = identity(name, status);
-        if (m_leftAlone.count(key))
-            continue;
-        // Times from the name's own status: Windows gives them there, not on the open file.
-        struct stat opened;
-        const std::optional<std::string> read = readCopy(path, opened);
-        if (!read) {
-            m_leftAlone.insert(key);
+        if (m_leftAlone.count(identity)) {
+            leftAlone.insert(identity);
             continue;
         }
-        const std::string& copy = *read;
-
-        const bool ours = history.Holds(copy);
-        if (!ours) {
+        if (const auto waiting = m_due.find(identity); waiting != m_due.end() && waiting->second > now) {
+            due.insert(*waiting);
+            lookAgain(std::chrono::seconds(waiting->second - now));
+            continue;
+        }
+        if (folded == FoldsPerCall) {
+            // The rest after the window has had its turn.
+            lookAgain(std::chrono::milliseconds(1));
+            break;
+        }
+        if (!copy.Read()) {
+            leftAlone.insert(identity);
+            continue;
+        }
+        const std::string& bytes = copy.Bytes();
+        const bool ours = history.Holds(bytes);
+        if (!ours && !m_due.count(identity)) {
             // Made elsewhere, or by this program before a restart: its maker may still fold it
             // with what it knows, which keeps its deletes.
-            const auto age = std::chrono::seconds(now - status.st_ctime);
-            if (age < Grace) {
-                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    Grace - std::max(age, std::chrono::seconds(0)) + std::chrono::seconds(1));
-                outcome.again = outcome.again ? std::min(*outcome.again, wait) : wait;
+            const std::time_t written = std::min(copy.Written(), now);
+            const std::time_t at = std::min(now, written) + Grace.count();
+            if (at > now) {
+                due.emplace(identity, at);
+                lookAgain(std::chrono::seconds(at - now) + std::chrono::seconds(1));
                 continue;
             }
         }
-        // Merged as a save from where the two versions parted would be; with no such point
-        // known, as one from nothing, which keeps every item of both. Engines keep a version's
-        // time on its copy: the time the other machine wrote it.
-        std::shared_ptr<const std::string> base;
-        ListFile::Saved saved = list.SaveMergedFrom(
-            [&](std::string_view current) {
-                base = ours ? history.BaseFor(copy, current)
-                            : history.BaseForOther(copy, status.st_mtime);
-                return base ? std::string_view(*base) : std::string_view();
-            },
-            copy);
-        if (saved.found)
-            history.NoteOutside(*saved.found);
-        history.NoteSaved(saved.text);
+        ++folded;
+        ListFile::Saved saved = list.SaveFrom([&](const std::string* current) {
+            std::string file = current ? *current : std::string();
+            if (std::optional<std::string> back = history.PutBack(file))
+                file = std::move(*back);
+            // A copy of a save of ours adds nothing the saves put back do not.
+            if (ours)
+                return file;
+            const std::shared_ptr<const std::string> base = history.CertainBase(bytes);
+            return MergeLists(base ? std::string_view(*base) : std::string_view(), bytes, file);
+        });
+        // The items a copy brings were typed elsewhere: they prove nothing of what their maker had.
+        history.NoteLoaded(saved.found ? *saved.found : std::string());
+        history.NoteLoaded(saved.text);
         outcome.saved = std::move(saved.text);
-
-        // The engine's file goes only while it is still what was folded; one changed since is
-        // another copy, folded when its change is seen.
-        if (stillTheSame(path, opened, copy) && FileSystem::current().unlink(path.c_str()) != 0 &&
-            entryStatus(path, status) == 0)
-            m_leftAlone.insert(identity(name, status));
+        if (!copy.Remove())
+            leftAlone.insert(copy.Identity());
     }
+    // Copies not reached this time keep what is known of them.
+    if (folded == FoldsPerCall) {
+        due.insert(m_due.begin(), m_due.end());
+        leftAlone.insert(m_leftAlone.begin(), m_leftAlone.end());
+    }
+    m_due = std::move(due);
+    m_leftAlone = std::move(leftAlone);
     return outcome;
 }

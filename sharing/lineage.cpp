@@ -43,6 +43,54 @@ std::pair<std::string_view, std::string_view> differingMiddles(std::string_view 
 
 } // namespace
 
+LineChange LineChange::Between(std::string_view before, std::string_view after) {
+    LineChange change;
+    const auto [was, is] = differingMiddles(before, after);
+    Counts delta;
+    count(is, 1, delta, true);
+    count(was, -1, delta, true);
+    std::erase_if(delta, [](const auto& line) { return line.second == 0; });
+    if (delta.empty())
+        return change;
+    // Additions first: they are the proof worth keeping.
+    std::vector<std::pair<std::string_view, long>> lines(delta.begin(), delta.end());
+    std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
+        return (a.second > 0) != (b.second > 0) ? a.second > 0 : a.first < b.first;
+    });
+    if (lines.size() > Kept)
+        lines.resize(Kept);
+    Counts before_counts;
+    for (const auto& [line, d] : lines)
+        before_counts.emplace(line, 0);
+    count(before, 1, before_counts, false);
+    for (const auto& [line, d] : lines) {
+        const long had = before_counts[line];
+        change.m_lines.push_back({std::string(line), had, had + d});
+        change.m_adds = change.m_adds || d > 0;
+    }
+    return change;
+}
+
+bool LineChange::CarriedBy(std::string_view text) const {
+    if (m_lines.empty())
+        return false;
+    Counts there;
+    for (const Line& line : m_lines)
+        there.emplace(line.text, 0);
+    count(text, 1, there, false);
+    bool allRemoved = true;
+    for (const Line& line : m_lines) {
+        const long n = there[line.text];
+        if (line.after > line.before) {
+            if (n > line.before)
+                return true;
+        } else if (n >= line.before) {
+            allRemoved = false;
+        }
+    }
+    return !m_adds && allRemoved;
+}
+
 bool ComesFrom(std::string_view file, std::string_view before, std::string_view saved) {
     if (file == saved)
         return true;

@@ -1,12 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
-// Whether a text the list file holds now came from a save of this copy's, all three in the list
-// file's byte format: the save turned before into saved, and the file carries at least one of the
-// items it added or removed. A file that carries none of them was written by someone who never saw
-// the save (a sync engine that kept the newest file, an editor that had the file open), so the
-// save was overwritten. A save that only moved items is told by order alone: overwritten only when
-// the file is back to before.
+// What one text of the list changed from the text before it, by lines, all in the list file's
+// byte format: enough of it to tell whether a later text carries that change on. A text that
+// carries a change its maker could only have had from this one was made from it.
+class LineChange {
+public:
+    LineChange() = default;
+    static LineChange Between(std::string_view before, std::string_view after);
+
+    // Whether the text holds more of a line the change added than before had, or, for a change
+    // that only removed lines, fewer of every one of them: an item typed here and seen there is
+    // proof; a delete alone proves little, as two people often tick off the same item.
+    bool CarriedBy(std::string_view text) const;
+    // Nothing but an order changed, or nothing at all: no line can prove anything.
+    bool Empty() const { return m_lines.empty(); }
+
+private:
+    // Enough lines to prove a change, few enough to keep per text.
+    static constexpr std::size_t Kept = 32;
+    struct Line {
+        std::string text;
+        long before, after;
+    };
+    std::vector<Line> m_lines;
+    bool m_adds = false;
+};
+
+// Whether a text the list file holds now came from a save of this copy's: the save turned before
+// into saved, and the file carries at least one of the items it added or removed. A file that
+// carries none of them was written by someone who never saw the save (a sync engine that kept the
+// newest file, an editor that had the file open), so the save was overwritten. A save that only
+// moved items is told by order alone: overwritten only when the file is back to before.
 bool ComesFrom(std::string_view file, std::string_view before, std::string_view saved);

@@ -1,72 +1,67 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "sharing/lineage.h"
+
 #include <cstddef>
-#include <ctime>
 #include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// The texts the list file held as this process last knew them: each of its own saves, and each
-// text that came from elsewhere (a load, or the file as a merging save met it). A sync engine's
-// conflict copy that holds one of these saves is this process's version of a change another
-// machine made at the same time; the text before it that is nearest the other machine's version
-// is where the two parted, the base to merge them from so that deletes on either side hold. A copy
-// another machine made parted from the text here nearest to it that was known before it was
-// written. The last save is held until the file is seen to carry it on, so that an engine that
-// overwrites it with another machine's file, making no copy, is caught.
+// What this process knows of the list's past: the texts it loaded and its own saves, each with
+// what it changed from the text before, and the saves the file has not yet been seen to carry on.
+//
+// A merge judges deletes against a base, so a wrong base deletes items their maker never saw.
+// A base is certain only when the other text provably came from it: it is a save of ours whose
+// own change (the items typed or deleted here) the other text carries, or the other text is it.
+// A text merely known here before is no proof: another machine may have made its version from
+// an older one. With no certain base, a merge keeps every item of both.
 class SaveHistory {
 public:
     // Enough for the changes a sync engine can hold back, within a bound on memory.
     static constexpr std::size_t KeptTexts = 24;
     static constexpr std::size_t KeptBytes = 16u << 20;
+    static constexpr std::size_t KeptPending = 32;
 
-    // The file holds text this process did not write (or held it, when noted just before a save,
-    // or when a reload replaced it); when is when this process learnt of it.
-    void NoteOutside(std::string_view text, std::time_t when = std::time(nullptr));
-    // This process wrote the text to the file, over what was noted last.
-    void NoteSaved(std::string_view text, std::time_t when = std::time(nullptr));
-    // Whether the copy holds one of this process's saves.
-    bool Holds(std::string_view copy) const;
-    // When copy is one of this process's saves, the text before it nearest current (the later
-    // of equals); with no text before it known, the empty text. Nothing when the copy is no save
-    // of ours.
-    std::shared_ptr<const std::string> BaseFor(std::string_view copy,
-                                               std::string_view current) const;
-    // For a copy this process did not save, written at written: the text nearest it among those
-    // known here by then (the earlier of equals); with none, the empty text. A text learnt of only
-    // later may hold items the copy's maker never saw, which as a base would read as its deletes.
-    std::shared_ptr<const std::string> BaseForOther(std::string_view copy,
-                                                    std::time_t written) const;
+    // The file held the text, which this process did not write.
+    void NoteLoaded(std::string_view text);
+    // This process wrote saved over the file's text over.
+    void NoteSaved(std::string_view over, std::string_view saved);
+    // Saved put this process's overwritten saves back into the file's text over; should the file
+    // go back to over, the other side took them out again on purpose, and insisting would never end.
+    void NoteRestored(std::string_view over, std::string_view saved);
 
-    // The last save and what the file held before it, while the file is not known to carry it on.
-    struct Save {
-        std::shared_ptr<const std::string> before, saved;
-    };
-    // When the file's text neither holds the last save nor comes from it: that save, whose
-    // changes the file lost. Not when the file is again what the last restore was saved over:
-    // the other side has taken the change out on purpose, and insisting would never end.
-    std::optional<Save> OverwrittenBy(std::string_view file) const;
-    // The save's changes were merged back into file, and the result saved.
-    void NoteRestored(std::string_view file, std::string_view saved);
-    // The file has moved on from the last save: nothing is held for it any more.
-    void Settle() {
-        m_last = {};
-        m_restoredOver.reset();
-    }
+    // Whether the text is one of this process's saves.
+    bool Holds(std::string_view text) const;
+    // The latest text that the other provably came from (see above); nothing when none is.
+    std::shared_ptr<const std::string> CertainBase(std::string_view other) const;
+    // The file's text with this process's saves that it does not carry merged back in: a sync
+    // engine or an editor wrote it without having seen them. Nothing when it carries them all, or
+    // is again what the last restore was saved over. Saves the file carries are settled.
+    std::optional<std::string> PutBack(std::string_view file);
+
+    // The merge of this process's text mine, made from ourBase, with another's text theirs: the
+    // deletes of this side are judged against ourBase, which this process had; the other side's
+    // only against theirBase, a base it provably came from (none: none of its deletes hold).
+    static std::string Merge(std::string_view ourBase, std::string_view mine,
+                             const std::string* theirBase, std::string_view theirs);
 
 private:
-    void note(std::string_view text, bool ours, std::time_t when);
-
     struct Text {
         std::shared_ptr<const std::string> bytes;
-        bool ours, outside;
-        std::time_t noted;
+        LineChange change;
+        bool ours;
+        // For a save: the text it was saved over.
+        std::shared_ptr<const std::string> before;
     };
+    void note(std::string_view text, LineChange change, bool ours);
+
     std::deque<Text> m_texts;
     std::size_t m_bytes = 0;
-    Save m_last;
+    // This process's saves the file has not been seen to carry, oldest first.
+    std::deque<Text> m_pending;
     std::shared_ptr<const std::string> m_restoredOver;
 };

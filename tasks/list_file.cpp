@@ -154,6 +154,10 @@ ListFile::Saved ListFile::SaveMergedFrom(const BasePicker& pickBase, std::string
     return save(nullptr, &pickBase, std::move(text));
 }
 
+ListFile::Saved ListFile::SaveFrom(const Maker& make) const {
+    return save(nullptr, nullptr, std::string(), &make);
+}
+
 std::string ListFile::Target() const {
     return ResolveLinks(m_name);
 }
@@ -169,7 +173,7 @@ void ListFile::RemoveStaleTemporaries() const {
 }
 
 ListFile::Saved ListFile::save(const std::string_view* base, const BasePicker* pickBase,
-                               std::string text) const {
+                               std::string text, const Maker* make) const {
     FileSystem& fs = FileSystem::current();
     const std::string target = Target();
     if (target.empty())
@@ -196,7 +200,13 @@ ListFile::Saved ListFile::save(const std::string_view* base, const BasePicker* p
 
     Saved saved;
     saved.text = std::move(text);
-    if (base || pickBase) {
+    if (make) {
+        saved.found = readCurrentIfChanged(target, nullptr);
+        saved.text = (*make)(saved.found ? &*saved.found : nullptr);
+        // Rewriting what the file holds would only wake every sync engine for nothing.
+        if (saved.found && saved.text == *saved.found)
+            return saved;
+    } else if (base || pickBase) {
         // Compared by content: sync services keep the times of the copies they bring.
         saved.found = readCurrentIfChanged(target, base);
         const std::string_view from =

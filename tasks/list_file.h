@@ -40,6 +40,11 @@ public:
     // made elsewhere, whose base depends on what they are merged into.
     using BasePicker = std::function<std::string_view(std::string_view current)>;
     Saved SaveMergedFrom(const BasePicker& pickBase, std::string text) const;
+    // Saves what make gives for the file's text as it stands, read under the lock (nullptr when it
+    // is missing or cannot be read): for callers that decide the whole merge themselves. found is
+    // the text make was given; a text equal to it is not written again.
+    using Maker = std::function<std::string(const std::string* current)>;
+    Saved SaveFrom(const Maker& make) const;
 
     // Begins the named list's first read on a thread of its own, so that the bytes are in memory
     // by the time the next Read or ReadIfChanged of that name asks for them; that read takes them
@@ -54,7 +59,8 @@ public:
 private:
     std::optional<std::string> read(const std::string_view* known,
                                     struct stat* readAhead = nullptr) const;
-    Saved save(const std::string_view* base, const BasePicker* pickBase, std::string text) const;
+    Saved save(const std::string_view* base, const BasePicker* pickBase, std::string text,
+               const Maker* make = nullptr) const;
     void replace(const std::string& target, const std::string& text, int mode) const;
     [[noreturn]] void raiseCreate(int error) const;
     [[noreturn]] void raiseOpen(int error) const;

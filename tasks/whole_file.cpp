@@ -4,6 +4,7 @@
 #include "tasks/exceptions.h"
 #include "tasks/file_system.h"
 #include "tasks/fresh_memory.h"
+#include "tasks/list_format.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -16,8 +17,12 @@ std::string ReadWhole(int fd, const struct stat& status) {
     PrepareForWriting(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<size_t>(status.st_size) + 1);
     for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() * 2);
+        if (used == bytes.size()) {
+            // A file that keeps growing while it is read is no list to take whole.
+            if (used > MaxListBytes)
+                throw EReadError("Stream read error");
+            bytes.resize(std::min<size_t>(bytes.size() * 2, MaxListBytes + size_t{1}));
+        }
         const ssize_t got =
             FileSystem::current().read(fd, bytes.data() + used, bytes.size() - used);
         if (got < 0) {

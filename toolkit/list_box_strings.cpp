@@ -7,9 +7,9 @@
 #include "toolkit/qt/list_box_view.h"
 
 #include "sharing/conflict_names.h"
+#include "sharing/shared_list.h"
 #include "tasks/exceptions.h"
 #include "tasks/list_file.h"
-#include "tasks/list_merge.h"
 #include "tasks/path_names.h"
 
 namespace {
@@ -65,70 +65,39 @@ std::vector<std::string> TListBoxStrings::ToVector() const {
     return m_listBox->Model()->Strings().ToVector();
 }
 
+namespace {
+
+SharedList::Rows rowsOf(const StringList& strings) {
+    SharedList::Rows rows;
+    if (strings.HasBase())
+        rows.base = strings.Base();
+    rows.pristine = strings.IsPristine();
+    return rows;
+}
+
+} // namespace
+
+SharedList& TListBoxStrings::shared(const std::string& fileName) {
+    if (!m_shared || m_sharedName != fileName) {
+        m_shared = std::make_unique<SharedList>(fileName);
+        m_sharedName = fileName;
+    }
+    return *m_shared;
+}
+
 void TListBoxStrings::SaveToFile(const std::string& fileName) {
     ListBoxModel* model = m_listBox->Model();
-    const StringList& strings = model->Strings();
-    const ListFile file(fileName);
-    if (!strings.HasBase()) {
-        // Never loaded: there is no earlier state of the file to merge against.
-        std::string text = strings.Text();
-        file.SaveText(text);
-        m_history.NoteSaved(text);
-        model->Adopt(std::move(text));
-        m_baseSince = std::time(nullptr);
-        return;
-    }
-    // What the file held before, noted only now: a list that is never changed costs no copy.
-    m_history.NoteOutside(strings.Base(), m_baseSince);
-    ListFile::Saved saved = file.SaveMerged(strings.Base(), strings.Text());
-    if (saved.found)
-        m_history.NoteOutside(*saved.found);
-    m_history.NoteSaved(saved.text);
-    if (saved.merged) {
+    SharedList::Saved saved =
+        shared(fileName).Save(rowsOf(model->Strings()), model->Strings().Text());
+    if (saved.merged)
         load(std::move(saved.text));
-    } else {
+    else
         model->Adopt(std::move(saved.text));
-        m_baseSince = std::time(nullptr);
-    }
 }
 
 void TListBoxStrings::LoadFromFile(const std::string& fileName) {
     follow(fileName);
-    const ListFile file(fileName);
-    const StringList& strings = m_listBox->Model()->Strings();
-    if (!strings.IsPristine()) {
-        load(file.Read());
-        return;
-    }
-    // The rows stay when the file still holds what they were loaded from: a reload then only
-    // clears the selection and scrolls to the top, drawn once.
-    std::optional<std::string> bytes = file.ReadIfChanged(strings.Base());
-    load(bytes ? arrived(file, std::move(*bytes)) : std::nullopt);
-}
-
-std::optional<std::string> TListBoxStrings::arrived(const ListFile& file, std::string bytes) {
-    noteBase();
-    const std::optional<SaveHistory::Save> lost = m_history.OverwrittenBy(bytes);
-    if (!lost) {
-        m_history.Settle();
-        return bytes;
-    }
-    // Another machine's file was put over this copy's last save by something that kept no copy
-    // of it (an engine that keeps the newest file, an editor that had the file open): the save's
-    // changes go back in.
-    std::string merged = MergeLists(*lost->before, *lost->saved, bytes);
-    if (merged == bytes) {
-        m_history.Settle();
-        return bytes;
-    }
-    try {
-        ListFile::Saved saved = file.SaveMerged(bytes, std::move(merged));
-        m_history.NoteRestored(saved.found ? *saved.found : bytes, saved.text);
-        return std::move(saved.text);
-    } catch (const Exception&) {
-        // The rows keep the save until a reload can put it back.
-        return std::nullopt;
-    }
+    load(shared(fileName).Load(rowsOf(m_listBox->Model()->Strings())));
 }
 
 void TListBoxStrings::load(std::optional<std::string> bytes) {
@@ -145,7 +114,6 @@ void TListBoxStrings::load(std::optional<std::string> bytes) {
         ListBoxView* view;
         ~Reset() { view->ResetSelectionAndScroll(); }
     } reset{m_listBox->View()};
-    m_baseSince = std::time(nullptr);
     m_listBox->Model()->Load(std::move(*bytes));
 }
 
@@ -164,58 +132,28 @@ void TListBoxStrings::follow(const std::string& fileName) {
             return name == changed ? List : IsConflictCopyName(name, changed) ? Copies : 0;
         },
         [this, fileName](FileWatch::Kinds kinds) {
-            if (kinds & Copies) {
-                if (std::optional<std::string> merged = foldCopies()) {
-                    load(std::move(merged));
-                    return;
-                }
-            }
+            if (kinds & Copies)
+                foldCopies();
             if (kinds & List)
-                reloadIfChanged(fileName);
+                load(shared(fileName).Changed(rowsOf(m_listBox->Model()->Strings())));
         });
     m_watchedName = fileName;
-    m_folder = std::make_unique<ConflictFolder>(fileName);
+    shared(fileName);
     // Copies that came while the program was closed; the load that follows shows what they add.
     foldCopies();
 }
 
-std::optional<std::string> TListBoxStrings::foldCopies() {
+void TListBoxStrings::foldCopies() {
     // Nothing is reported: the list itself is the timed load's to report on, and a copy that
     // cannot be folded now is looked at again.
     constexpr int RetryMs = 10'000;
-    noteBase();
     try {
-        ConflictFolder::Outcome outcome = m_folder->Fold(m_history);
-        if (outcome.again)
-            m_watch->Recall(Copies, static_cast<int>(outcome.again->count()));
-        return std::move(outcome.saved);
+        SharedList::Folded folded = m_shared->FoldCopies();
+        if (folded.again)
+            m_watch->Recall(Copies, static_cast<int>(folded.again->count()));
+        if (folded.shown)
+            load(std::move(folded.shown));
     } catch (const Exception&) {
         m_watch->Recall(Copies, RetryMs);
-        return std::nullopt;
-    }
-}
-
-void TListBoxStrings::noteBase() {
-    // The rows' text is one the file held, and since when: copies made elsewhere may have parted
-    // there. One of this list's own saves is known already, and noted again it would count as
-    // the file's as well, a base for its own copies.
-    const StringList& strings = m_listBox->Model()->Strings();
-    if (strings.HasBase() && !m_history.Holds(strings.Base()))
-        m_history.NoteOutside(strings.Base(), m_baseSince);
-}
-
-void TListBoxStrings::reloadIfChanged(const std::string& fileName) {
-    try {
-        const ListFile file(fileName);
-        const StringList& strings = m_listBox->Model()->Strings();
-        // The program's own saves and changes that undo themselves leave the rows alone.
-        std::optional<std::string> bytes =
-            strings.HasBase() ? file.ReadIfChanged(strings.Base()) : file.Read();
-        if (bytes && strings.IsPristine())
-            bytes = arrived(file, std::move(*bytes));
-        if (bytes)
-            load(std::move(bytes));
-    } catch (const Exception&) {
-        // Reported by the next timed load, which is the one that must report it.
     }
 }

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "sharing/conflict_folder.h"
-#include "sharing/save_history.h"
-
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class FileWatch;
-class ListFile;
+class SharedList;
 class TListBox;
 
 // The items of a list box, acting on the control itself: append, read, delete and move by
@@ -46,21 +42,13 @@ public:
 private:
     // Replaces the rows with the bytes' lines (none: the rows stay), as a load does.
     void load(std::optional<std::string> bytes);
+    SharedList& shared(const std::string& fileName);
     void follow(const std::string& fileName);
-    void reloadIfChanged(const std::string& fileName);
-    // The rows to show for bytes the file holds now in place of what they were loaded from:
-    // those bytes, or with this list's overwritten save merged back in; none to keep the rows.
-    std::optional<std::string> arrived(const ListFile& file, std::string bytes);
-    // Notes the text the rows were loaded from or saved as in the history, unless it is a save.
-    void noteBase();
-    // Folds conflict copies into the file; the merged list when any was folded.
-    std::optional<std::string> foldCopies();
+    void foldCopies();
 
     TListBox* m_listBox;
-    SaveHistory m_history;
-    std::unique_ptr<ConflictFolder> m_folder;
+    std::unique_ptr<SharedList> m_shared;
+    std::string m_sharedName;
     std::unique_ptr<FileWatch> m_watch;
     std::string m_watchedName;
-    // When the rows' base (what they were loaded from or saved as) came to be.
-    std::time_t m_baseSince = 0;
 };

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sharing/shared_list.h"
+
+#include "tasks/exceptions.h"
+#include "tasks/list_merge.h"
+
+SharedList::SharedList(std::string fileName, Clock clock)
+    : m_file(fileName), m_clock(std::move(clock)), m_folder(std::move(fileName)) {}
+
+SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
+    bool restored = false;
+    ListFile::Saved saved = m_file.SaveFrom([&](const std::string* current) -> std::string {
+        restored = false;
+        // A missing file is made again from the rows; an unchanged one takes them as they are.
+        if (!current || (rows.base && *current == *rows.base))
+            return text;
+        std::string file = *current;
+        if (std::optional<std::string> back = m_history.PutBack(file)) {
+            file = std::move(*back);
+            restored = true;
+        }
+        // The rows' deletes are judged against what they were loaded from or saved as; never
+        // loaded, they have none, and every item of both stays.
+        const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(file);
+        return SaveHistory::Merge(rows.base ? *rows.base : std::string_view(), text,
+                                  theirBase.get(), file);
+    });
+    const std::string over =
+        saved.found ? *saved.found : std::string(rows.base ? *rows.base : std::string_view());
+    if (restored)
+        m_history.NoteRestored(over, saved.text);
+    else
+        m_history.NoteSaved(over, saved.text);
+    const bool merged = saved.text != text;
+    return {std::move(saved.text), merged};
+}
+
+std::optional<std::string> SharedList::Load(const Rows& rows) {
+    if (!rows.base || !rows.pristine)
+        return arrived(m_file.Read());
+    // The rows stay when the file still holds what they were loaded from.
+    std::optional<std::string> bytes = m_file.ReadIfChanged(*rows.base);
+    if (!bytes)
+        return std::nullopt;
+    return arrived(std::move(*bytes));
+}
+
+std::optional<std::string> SharedList::Changed(const Rows& rows) {
+    std::optional<std::string> bytes;
+    try {
+        bytes = rows.base ? m_file.ReadIfChanged(*rows.base) : m_file.Read();
+    } catch (const Exception&) {
+        // Reported by the next timed load, which is the one that must report it.
+        return std::nullopt;
+    }
+    if (!bytes)
+        return std::nullopt;
+    return arrived(std::move(*bytes));
+}
+
+std::optional<std::string> SharedList::arrived(std::string bytes) {
+    std::optional<std::string> back = m_history.PutBack(bytes);
+    if (!back) {
+        m_history.NoteLoaded(bytes);
+        return bytes;
+    }
+    // The file was written by someone who never saw saves of this process's: they go back in,
+    // merged with whatever came meanwhile, and the rows show that, or, should the save fail,
+    // keep what they show, which the pending saves hold.
+    ListFile::Saved saved = m_file.SaveMerged(bytes, std::move(*back));
+    m_history.NoteRestored(saved.found ? *saved.found : bytes, saved.text);
+    return std::move(saved.text);
+}
+
+SharedList::Folded SharedList::FoldCopies() {
+    ConflictFolder::Outcome outcome = m_folder.Fold(m_history, now());
+    return {std::move(outcome.saved), outcome.again};
+}
