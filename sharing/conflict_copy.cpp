@@ -62,8 +62,6 @@ std::string ConflictCopy::Identity() const {
            std::to_string(static_cast<long long>(status.st_mtime)) + '\n' +
 #ifndef _WIN32
            std::to_string(static_cast<long long>(status.st_mtim.tv_nsec)) + '\n' +
-           std::to_string(static_cast<long long>(status.st_ctim.tv_nsec)) + '\n' +
-           std::to_string(static_cast<long long>(status.st_ctime)) + '\n' +
 #endif
            std::to_string(static_cast<unsigned long long>(status.st_ino));
 }
@@ -99,10 +97,11 @@ bool ConflictCopy::Remove() {
         return false;
     struct stat status;
     FileHandle handle = openCopy(hidden, status);
-    if (stillTheSame(handle, status, m_opened, m_bytes))
-        return fs.unlink(hidden.c_str()) == 0;
-    // Another version, back under its name without replacing what may have come meanwhile; should
-    // yet another have come, it stays aside, on disk, rather than be lost.
+    const bool same = stillTheSame(handle, status, m_opened, m_bytes);
+    if (same && fs.unlink(hidden.c_str()) == 0)
+        return true;
+    // Another version, or one that cannot be removed: back under its name without replacing what
+    // may have come meanwhile; should yet another have come, it stays aside, on disk.
     ::renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, m_path.c_str(), RENAME_NOREPLACE);
     return false;
 #endif

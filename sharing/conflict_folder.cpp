@@ -52,7 +52,8 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             leftAlone.insert(identity);
             continue;
         }
-        if (const auto waiting = m_due.find(identity); waiting != m_due.end() && waiting->second > now) {
+        if (const auto waiting = m_due.find(identity);
+            waiting != m_due.end() && waiting->second > now) {
             due.insert(*waiting);
             lookAgain(std::chrono::seconds(waiting->second - now));
             continue;
@@ -95,7 +96,7 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
         history.NoteLoaded(saved.text);
         outcome.saved = std::move(saved.text);
         if (!copy.Remove())
-            leftAlone.insert(copy.Identity());
+            leftAlone.insert(identity);
     }
     // Copies not reached this time keep what is known of them.
     if (folded == FoldsPerCall) {

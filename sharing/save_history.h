@@ -31,7 +31,8 @@ public:
     // This process wrote saved over the file's text over.
     void NoteSaved(std::string_view over, std::string_view saved);
     // Saved put this process's overwritten saves back into the file's text over; should the file
-    // go back to over, the other side took them out again on purpose, and insisting would never end.
+    // go back to over, the other side took them out again on purpose, and insisting would never
+    // end.
     void NoteRestored(std::string_view over, std::string_view saved);
 
     // Whether the text is one of this process's saves.

@@ -35,38 +35,39 @@ protected:
 
     // This process loaded origin from the file and then saved saved.
     void ownSave(const std::string& origin, const std::string& saved) {
-        history.NoteOutside(list(origin));
-        history.NoteSaved(list(saved));
+        history.NoteLoaded(list(origin));
+        history.NoteSaved(list(origin), list(saved));
     }
 };
 
-TEST_F(ConflictFolderTest, OwnCopyIsMergedFromWhereTheVersionsPartedSoDeletesOnBothSidesHold) {
-    // Here c was deleted and x added; the machine whose save won deleted b and added y.
+TEST_F(ConflictFolderTest, OwnCopyKeepsItsDeletesAndEveryItemTheOtherSideMayNeverHaveSeen) {
+    // Here c was deleted and x added; the machine whose save won shows none of that: it never
+    // saw the save, so its want of b proves no delete, while the delete of c made here holds.
     ownSave("abcd", "abdx");
     TempDir::write(Name, list("acdy"));
     TempDir::write(Copy, list("abdx"));
-    const ConflictFolder::Outcome outcome = folder.Fold(history);
-    EXPECT_EQ(TempDir::read(Name), list("adyx"));
-    EXPECT_EQ(outcome.saved, list("adyx"));
+    const ConflictFolder::Outcome outcome = folder.Fold(history, std::time(nullptr));
+    EXPECT_EQ(TempDir::read(Name), list("abdyx"));
+    EXPECT_EQ(outcome.saved, list("abdyx"));
     EXPECT_FALSE(outcome.again);
     EXPECT_FALSE(std::filesystem::exists(Copy));
 }
 
-TEST_F(ConflictFolderTest, OtherCopyIsLeftToItsMakerAWhileThenMergedFromTheTextBothCameFrom) {
-    ownSave("abcd", "abcd");
-    TempDir::write(Name, list("acdy"));
+TEST_F(ConflictFolderTest, OtherCopyIsLeftToItsMakerAWhileThenMergedFromTheSaveItCarries) {
+    // d was typed here; the other machine had it, deleted c and added x.
+    ownSave("abc", "abcd");
+    TempDir::write(Name, list("abcdy"));
     TempDir::write(Copy, list("abdx"));
-    const ConflictFolder::Outcome early = folder.Fold(history);
+    const ConflictFolder::Outcome early = folder.Fold(history, std::time(nullptr));
     EXPECT_FALSE(early.saved);
     ASSERT_TRUE(early.again);
     EXPECT_GT(*early.again, std::chrono::seconds(0));
     EXPECT_LE(*early.again, ConflictFolder::Grace + std::chrono::seconds(1));
-    EXPECT_EQ(TempDir::read(Name), list("acdy"));
+    EXPECT_EQ(TempDir::read(Name), list("abcdy"));
     EXPECT_TRUE(std::filesystem::exists(Copy));
 
-    // Both came from abcd, known here: each side's delete holds.
     const ConflictFolder::Outcome late = folder.Fold(history, Later);
-    EXPECT_EQ(TempDir::read(Name), list("adyx"));
+    EXPECT_EQ(TempDir::read(Name), list("abdyx"));
     EXPECT_FALSE(late.again);
     EXPECT_FALSE(std::filesystem::exists(Copy));
 }
@@ -77,7 +78,7 @@ TEST_F(ConflictFolderTest, OtherCopyKeepsEveryItemOfBothWhereNoEarlierTextIsKnow
     for (const bool learntLate : {false, true}) {
         SaveHistory known;
         if (learntLate)
-            known.NoteOutside(list("abcd"));
+            known.NoteLoaded(list("abcd"));
         TempDir::write(Name, list("acdy"));
         TempDir::write(Copy, list("abdx"));
         std::filesystem::last_write_time(Copy, std::filesystem::last_write_time(Copy) -
@@ -156,7 +157,7 @@ TEST_F(ConflictFolderTest, CopyThatCannotBeRemovedIsFoldedOnceOnly) {
     TempDir::write(Copy, list("abx"));
     NoRemoving noRemoving;
     FileSystem::install(&noRemoving);
-    folder.Fold(history);
+    folder.Fold(history, Later);
     EXPECT_EQ(TempDir::read(Name), list("abyx"));
     // The user then deletes x; the copy still there must not bring it back.
     TempDir::write(Name, list("aby"));

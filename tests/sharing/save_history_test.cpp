@@ -7,30 +7,36 @@
 
 namespace {
 
-// Each side's texts, oldest first, as the machine that made the copy knew them.
+// Texts as this process came to know them, oldest first: loaded, or saved over the one before.
 struct BaseCase {
     const char* what;
     std::vector<std::pair<std::string, bool>> texts; // letters, saved here
-    std::string copy, current;
-    const char* base; // nullptr: the copy is no save of ours
+    std::string other;
+    const char* base; // nullptr: no certain base
 };
 
 void PrintTo(const BaseCase& c, std::ostream* out) {
     *out << c.what;
 }
 
-class SaveHistoryTest : public testing::TestWithParam<BaseCase> {};
+void know(SaveHistory& history, const std::vector<std::pair<std::string, bool>>& texts) {
+    std::string last;
+    for (const auto& [letters, ours] : texts) {
+        if (ours)
+            history.NoteSaved(last, list(letters));
+        else
+            history.NoteLoaded(list(letters));
+        last = list(letters);
+    }
+}
 
-TEST_P(SaveHistoryTest, FindsWhereTheTwoVersionsParted) {
+class CertainBaseTest : public testing::TestWithParam<BaseCase> {};
+
+TEST_P(CertainBaseTest, IsOnlyATextTheOtherProvablyCameFrom) {
     const BaseCase& c = GetParam();
     SaveHistory history;
-    for (const auto& [letters, ours] : c.texts) {
-        if (ours)
-            history.NoteSaved(list(letters));
-        else
-            history.NoteOutside(list(letters));
-    }
-    const std::shared_ptr<const std::string> base = history.BaseFor(list(c.copy), list(c.current));
+    know(history, c.texts);
+    const std::shared_ptr<const std::string> base = history.CertainBase(list(c.other));
     if (!c.base) {
         EXPECT_EQ(base, nullptr);
         return;
@@ -40,69 +46,94 @@ TEST_P(SaveHistoryTest, FindsWhereTheTwoVersionsParted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SaveHistoryTest,
+    Cases, CertainBaseTest,
     testing::Values(
-        // Three adds here while offline; three there from the same list.
-        BaseCase{"offline on both sides",
-                 {{"xy", false}, {"xya", true}, {"xyab", true}, {"xyabc", true}},
-                 "xyabc",
-                 "xyuvw",
-                 "xy"},
-        // Items added here reached the other machine; then two were deleted here.
-        BaseCase{"own adds crossed, then deleted here",
-                 {{"", false}, {"a", true}, {"ab", true}, {"abc", true}, {"bc", true}, {"b", true}},
-                 "b",
-                 "abcuv",
-                 "abc"},
-        BaseCase{"the other machine deleted what crossed",
-                 {{"ab", false}, {"abc", true}, {"abcd", true}},
-                 "abcd",
-                 "bc",
-                 "abc"},
-        BaseCase{"a save with nothing known before it", {{"ab", true}}, "ab", "abx", ""},
-        BaseCase{"a save that changed nothing", {{"ab", false}, {"ab", true}}, "ab", "abx", "ab"},
-        BaseCase{"no save of ours", {{"ab", false}, {"abc", true}}, "abd", "abx", nullptr},
-        BaseCase{"a text only loaded here", {{"ab", false}, {"abc", true}}, "ab", "abx", nullptr}));
+        BaseCase{"nothing known", {}, "ab", nullptr},
+        // Loaded after a restart: the other machine may have made its list from an older one
+        // that never held y, and y would read as deleted there.
+        BaseCase{"a text only loaded here", {{"ay", false}}, "az", nullptr},
+        BaseCase{"the very text", {{"ay", false}}, "ay", "ay"},
+        BaseCase{"carries an item typed here", {{"ab", false}, {"abx", true}}, "axy", "abx"},
+        BaseCase{"the latest save it carries",
+                 {{"ab", false}, {"abx", true}, {"abxy", true}},
+                 "abxz",
+                 "abx"},
+        BaseCase{"carries no item typed here", {{"ab", false}, {"abx", true}}, "aby", nullptr},
+        // Items that came from elsewhere prove nothing: their maker has them anyway.
+        BaseCase{"carries only what came from elsewhere",
+                 {{"ab", false}, {"abx", true}, {"abxw", false}},
+                 "abw",
+                 nullptr},
+        BaseCase{"carries every delete made here", {{"abc", false}, {"ac", true}}, "acz", "ac"},
+        BaseCase{"carries only some deletes", {{"abcd", false}, {"ad", true}}, "acdz", nullptr}));
 
-TEST(SaveHistoryTest, KeepsOnlyTheRecentTexts) {
+TEST(SaveHistoryTest, PendingSavesStillProveThemselvesOnceTheTextsAreDropped) {
     SaveHistory history;
+    history.NoteLoaded(list("a"));
+    history.NoteSaved(list("a"), list("ax"));
     for (std::size_t i = 0; i <= SaveHistory::KeptTexts; ++i)
-        history.NoteSaved(list(std::string(i + 1, 'a')));
-    EXPECT_EQ(history.BaseFor(list("a"), list("a")), nullptr);
-    EXPECT_NE(history.BaseFor(list("aa"), list("a")), nullptr);
+        history.NoteLoaded(list("ax") + std::string(i + 1, 'n') + "\r\n");
+    EXPECT_EQ(*history.CertainBase(list("axy")), list("ax"));
 }
 
-TEST(SaveHistoryTest, OtherMachinesCopyPartsFromTheNearestTextKnownBeforeItWasWritten) {
-    SaveHistory history;
-    history.NoteOutside(list("ab"), 100);
-    history.NoteSaved(list("abx"), 110);
-    history.NoteOutside(list("abxy"), 120);
-    // Made from ab with c added; made from abx with b deleted.
-    EXPECT_EQ(*history.BaseForOther(list("abc"), 130), list("ab"));
-    EXPECT_EQ(*history.BaseForOther(list("ax"), 130), list("abx"));
-    // Written before anything here was known of: no base, every item of both kept.
-    EXPECT_EQ(*history.BaseForOther(list("abc"), 90), "");
-    // abxy learnt of after the copy was written: not its base, however near.
-    EXPECT_EQ(*history.BaseForOther(list("abxy"), 115), list("abx"));
+struct PutBackCase {
+    const char* what;
+    std::vector<std::pair<std::string, bool>> texts;
+    std::string file;
+    const char* result; // nullptr: nothing to put back
+};
+
+void PrintTo(const PutBackCase& c, std::ostream* out) {
+    *out << c.what;
 }
 
-TEST(SaveHistoryTest, HoldsTheLastSaveUntilTheFileCarriesItOn) {
+class PutBackTest : public testing::TestWithParam<PutBackCase> {};
+
+TEST_P(PutBackTest, GivesTheFileWithTheSavesItLacks) {
+    const PutBackCase& c = GetParam();
     SaveHistory history;
-    history.NoteOutside(list("a"));
-    history.NoteSaved(list("ax"));
-    EXPECT_FALSE(history.OverwrittenBy(list("ax")));
-    const std::optional<SaveHistory::Save> lost = history.OverwrittenBy(list("ay"));
-    ASSERT_TRUE(lost);
-    EXPECT_EQ(*lost->before, list("a"));
-    EXPECT_EQ(*lost->saved, list("ax"));
-    // Put back once; the other side taking x out again is then let be.
+    know(history, c.texts);
+    const std::optional<std::string> back = history.PutBack(list(c.file));
+    if (!c.result) {
+        EXPECT_FALSE(back);
+        return;
+    }
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, list(c.result));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PutBackTest,
+    testing::Values(
+        PutBackCase{"no saves", {{"a", false}}, "az", nullptr},
+        PutBackCase{"the file carries the save", {{"a", false}, {"ax", true}}, "axz", nullptr},
+        // Two saves, then another machine's list made from a is put over the file.
+        PutBackCase{
+            "two saves overwritten", {{"a", false}, {"ax", true}, {"axy", true}}, "az", "azxy"},
+        PutBackCase{
+            "only the later save lost", {{"a", false}, {"ax", true}, {"axy", true}}, "axw", "axwy"},
+        // The deletes made here were made by this process: they hold.
+        PutBackCase{"a delete made here holds", {{"abc", false}, {"ac", true}}, "abcz", "acz"},
+        // Whoever wrote the file never had b, which was here before the save: it stays.
+        PutBackCase{"what was here before stays", {{"ab", false}, {"abx", true}}, "az", "azbx"}));
+
+TEST(SaveHistoryTest, PutsBackOnceAndThenLetsTheOtherSideTakeItOut) {
+    SaveHistory history;
+    history.NoteLoaded(list("a"));
+    history.NoteSaved(list("a"), list("ax"));
+    ASSERT_EQ(history.PutBack(list("ay")), list("ayx"));
     history.NoteRestored(list("ay"), list("ayx"));
-    EXPECT_FALSE(history.OverwrittenBy(list("ay")));
-    // But another file that never had x is put right again.
-    EXPECT_TRUE(history.OverwrittenBy(list("ayz")));
-    EXPECT_FALSE(history.OverwrittenBy(list("ayxz")));
-    history.Settle();
-    EXPECT_FALSE(history.OverwrittenBy(list("b")));
+    EXPECT_FALSE(history.PutBack(list("ay")));
+    // Settled: a later file without x is no business of the save's any more.
+    EXPECT_FALSE(history.PutBack(list("b")));
+}
+
+TEST(SaveHistoryTest, ASettledSaveIsNotPutBackAgain) {
+    SaveHistory history;
+    history.NoteLoaded(list("a"));
+    history.NoteSaved(list("a"), list("ax"));
+    EXPECT_FALSE(history.PutBack(list("axy")));
+    EXPECT_FALSE(history.PutBack(list("y")));
 }
 
 } // namespace

@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Losses found between the scenarios the engine trials imagined, each as it was met.
+#include "sharing/shared_list.h"
+
+#include "letter_lists.h"
+#include "tasks/exceptions.h"
+#include "tasks/file_system.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+const std::string Name = "wistrel.txt";
+const std::string Copy = "wistrel.sync-conflict-20261215-160344-ABCDEFG.txt";
+
+bool holdsAll(const std::string& text, const std::string& letters) {
+    for (char c : letters)
+        if (text.find(std::string(1, c) + "\r\n") == std::string::npos)
+            return false;
+    return true;
+}
+
+// What a machine's window holds: the rows, as the list they were loaded from or saved as.
+class Machine {
+public:
+    explicit Machine(std::string name, std::time_t* clock = nullptr)
+        : m_list(std::move(name), [clock] { return clock ? *clock : std::time(nullptr); }) {}
+    void load() { show(m_list.Load(rows())); }
+    void changed() { show(m_list.Changed(rows())); }
+    void type(const std::string& letters) {
+        m_rows = m_list.Save(rows(), m_rows + list(letters)).text;
+    }
+    void fold() { show(m_list.FoldCopies().shown); }
+    SharedList::Folded foldOnce() {
+        SharedList::Folded folded = m_list.FoldCopies();
+        show(folded.shown);
+        return folded;
+    }
+    const std::string& shown() const { return m_rows; }
+
+private:
+    SharedList::Rows rows() const {
+        return {m_loaded ? std::optional<std::string_view>(m_rows) : std::nullopt, true};
+    }
+    void show(std::optional<std::string> text) {
+        if (text) {
+            m_rows = std::move(*text);
+            m_loaded = true;
+        }
+    }
+    SharedList m_list;
+    std::string m_rows;
+    bool m_loaded = false;
+};
+
+void makeOld(const std::string& name) {
+    std::filesystem::last_write_time(name, std::filesystem::last_write_time(name) -
+                                               std::chrono::hours(1));
+}
+
+TEST(SharedListTest, ASaveThatMeetsAFileWrittenOverItsLastSavePutsThatSaveBack) {
+    TempDir dir;
+    std::filesystem::create_directories("one");
+    std::filesystem::create_directories("two");
+    TempDir::write("one/" + Name, list("a"));
+    TempDir::write("two/" + Name, list("a"));
+    Machine one("one/" + Name), two("two/" + Name);
+    one.load();
+    two.load();
+    one.type("x");
+    two.type("y");
+    // An engine keeping the newest file puts two's over one's, and one saves before it notices.
+    std::filesystem::copy_file("two/" + Name, "one/" + Name,
+                               std::filesystem::copy_options::overwrite_existing);
+    one.type("z");
+    EXPECT_TRUE(holdsAll(TempDir::read("one/" + Name), "axyz")) << TempDir::read("one/" + Name);
+    EXPECT_EQ(one.shown(), TempDir::read("one/" + Name));
+}
+
+TEST(SharedListTest, EverySaveAFileOverwroteGoesBack) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name);
+    one.load();
+    one.type("x");
+    one.type("y");
+    // Another machine's list, made from a before x and y, is put over the file.
+    TempDir::write(Name, list("az"));
+    one.changed();
+    EXPECT_TRUE(holdsAll(TempDir::read(Name), "axyz")) << TempDir::read(Name);
+    EXPECT_EQ(one.shown(), TempDir::read(Name));
+}
+
+TEST(SharedListTest, AfterARestartACopyMadeFromAnOlderListDeletesNothingItNeverHad) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    {
+        Machine before(Name);
+        before.load();
+        before.type("y");
+    }
+    Machine restarted(Name);
+    restarted.load();
+    TempDir::write(Copy, list("az"));
+    makeOld(Copy);
+    restarted.fold();
+    EXPECT_TRUE(holdsAll(TempDir::read(Name), "ayz")) << TempDir::read(Name);
+    EXPECT_FALSE(std::filesystem::exists(Copy));
+}
+
+// The fault seam's fsync fails while armed.
+class FailingSync : public FileSystem {
+public:
+    int fsync(int) override {
+        errno = EIO;
+        return -1;
+    }
+};
+
+TEST(SharedListTest, AFailedPutBackIsReportedAndTheNextSaveStillKeepsTheItem) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name);
+    one.load();
+    one.type("x");
+    TempDir::write(Name, list("az"));
+    FailingSync failing;
+    FileSystem::install(&failing);
+    EXPECT_THROW(one.changed(), EWriteError);
+    FileSystem::install(nullptr);
+    EXPECT_EQ(one.shown(), list("ax"));
+    one.type("q");
+    EXPECT_TRUE(holdsAll(TempDir::read(Name), "axzq")) << TempDir::read(Name);
+}
+
+TEST(SharedListTest, ManyCopiesAreFoldedAFewAtATimeAndDeleteNothingTheirMakersNeverHad) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name);
+    one.load();
+    // More copies than the history keeps texts, twice over, each made from a with one item.
+    constexpr int Copies = 60;
+    const auto copyName = [](int wave, int i) {
+        return "wistrel.sync-conflict-2026121" + std::to_string(wave) + "-16" +
+               std::to_string(10000 + i).substr(1) + "-ABCDEFG.txt";
+    };
+    const auto item = [](int wave, int i) {
+        return "w" + std::to_string(wave) + "-" + std::to_string(i);
+    };
+    for (int wave = 0; wave < 2; ++wave) {
+        for (int i = 0; i < Copies; ++i) {
+            TempDir::write(copyName(wave, i), list("a") + item(wave, i) + "\r\n");
+            makeOld(copyName(wave, i));
+        }
+        for (int calls = 0;; ++calls) {
+            ASSERT_LT(calls, Copies);
+            const std::size_t before = dir.entries();
+            const SharedList::Folded folded = one.foldOnce();
+            EXPECT_LE(before - dir.entries(), ConflictFolder::FoldsPerCall);
+            if (!folded.again)
+                break;
+        }
+    }
+    const std::string file = TempDir::read(Name);
+    for (int wave = 0; wave < 2; ++wave)
+        for (int i = 0; i < Copies; ++i)
+            EXPECT_NE(file.find(item(wave, i) + "\r\n"), std::string::npos) << item(wave, i);
+    EXPECT_EQ(dir.entries(), 1u);
+}
+
+// Counts the opens of each name, to show what a call reads.
+class OpenCounter : public FileSystem {
+public:
+    int open(const char* path, int flags, mode_t mode) override {
+        ++opens[std::filesystem::path(path).filename().string()];
+        return FileSystem::open(path, flags, mode);
+    }
+    std::map<std::string, int> opens;
+};
+
+TEST(SharedListTest, ACopyWaitingForItsMakerIsNotReadAgainUntilItIsDue) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    std::time_t now = std::time(nullptr);
+    Machine one(Name, &now);
+    one.load();
+    TempDir::write(Copy, list("ab"));
+    OpenCounter counter;
+    FileSystem::install(&counter);
+    const SharedList::Folded first = one.foldOnce();
+    now += 5;
+    one.foldOnce();
+    FileSystem::install(nullptr);
+    ASSERT_TRUE(first.again);
+    EXPECT_EQ(counter.opens[Copy], 1);
+    now += ConflictFolder::Grace.count();
+    one.fold();
+    EXPECT_EQ(TempDir::read(Name), list("ab"));
+}
+
+// Puts a newer version of the copy under its name just before the fold removes the copy.
+class CopyRenewed : public FileSystem {
+public:
+    int rename(const char* from, const char* to) override {
+        renew(from);
+        return FileSystem::rename(from, to);
+    }
+    int unlink(const char* path) override {
+        renew(path);
+        return FileSystem::unlink(path);
+    }
+
+private:
+    void renew(const char* path) {
+        if (m_done || std::filesystem::path(path).filename() != Copy)
+            return;
+        m_done = true;
+        TempDir::write("renewed", list("abc"));
+        makeOld("renewed");
+        std::filesystem::rename("renewed", Copy);
+    }
+    bool m_done = false;
+};
+
+TEST(SharedListTest, ACopyRenewedWhileItIsFoldedIsNotRemovedUnread) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name);
+    one.load();
+    TempDir::write(Copy, list("ab"));
+    makeOld(Copy);
+    CopyRenewed renewed;
+    FileSystem::install(&renewed);
+    one.fold();
+    FileSystem::install(nullptr);
+    ASSERT_TRUE(std::filesystem::exists(Copy));
+    one.fold();
+    EXPECT_EQ(TempDir::read(Name), list("abc"));
+    EXPECT_FALSE(std::filesystem::exists(Copy));
+}
+
+} // namespace
