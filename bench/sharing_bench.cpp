@@ -90,13 +90,16 @@ void FoldConflictCopy100k(benchmark::State& state) {
         state.PauseTiming();
         outcome.reset();
         history.emplace();
-        history->NoteOutside(parted.base);
-        for (const std::string& save : parted.saves)
-            history->NoteSaved(save);
+        history->NoteLoaded(parted.base);
+        const std::string* over = &parted.base;
+        for (const std::string& save : parted.saves) {
+            history->NoteSaved(*over, save);
+            over = &save;
+        }
         ListFile("fold.txt").SaveText(parted.theirs);
         ListFile(copy).SaveText(parted.mine);
         state.ResumeTiming();
-        outcome = ConflictFolder("fold.txt").Fold(*history);
+        outcome = ConflictFolder("fold.txt").Fold(*history, std::time(nullptr));
     }
 }
 BENCHMARK(FoldConflictCopy100k)->Unit(benchmark::kMillisecond);
@@ -105,17 +108,17 @@ BENCHMARK(FoldConflictCopy100k)->Unit(benchmark::kMillisecond);
 // the merge back in and its save.
 void RestoreOverwrittenSave100k(benchmark::State& state) {
     const Parted parted;
-    SaveHistory history;
-    history.NoteOutside(parted.base);
-    history.NoteSaved(parted.mine);
+    std::optional<SaveHistory> history;
     const ListFile file("restore.txt");
     for (auto _ : state) {
         state.PauseTiming();
+        history.emplace();
+        history->NoteLoaded(parted.base);
+        history->NoteSaved(parted.base, parted.mine);
         file.SaveText(parted.theirs);
         state.ResumeTiming();
-        const std::optional<SaveHistory::Save> lost = history.OverwrittenBy(parted.theirs);
-        ListFile::Saved saved =
-            file.SaveMerged(parted.theirs, MergeLists(*lost->before, *lost->saved, parted.theirs));
+        std::optional<std::string> back = history->PutBack(parted.theirs);
+        ListFile::Saved saved = file.SaveMerged(parted.theirs, std::move(*back));
         benchmark::DoNotOptimize(saved.text.data());
     }
 }

@@ -76,8 +76,14 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file) {
     // The file carries the saves up to the latest whose change it holds; that one is where the
     // file's writer and this process parted.
     std::size_t carried = m_pending.size();
-    while (carried > 0 && !(*m_pending[carried - 1].bytes == file ||
-                            m_pending[carried - 1].change.CarriedBy(file)))
+    const auto carries = [&](const Text& save) {
+        // A save that only moved items is told by order alone: lost only when the file is back
+        // to what it was saved over.
+        if (save.change.Empty())
+            return !save.before || *save.before != file;
+        return *save.bytes == file || save.change.CarriedBy(file);
+    };
+    while (carried > 0 && !carries(m_pending[carried - 1]))
         --carried;
     std::shared_ptr<const std::string> theirBase;
     if (carried > 0) {

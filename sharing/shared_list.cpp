@@ -9,22 +9,24 @@ SharedList::SharedList(std::string fileName, Clock clock)
 
 SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
     bool restored = false;
-    ListFile::Saved saved = m_file.SaveFrom([&](const std::string* current) -> std::string {
-        restored = false;
-        // A missing file is made again from the rows; an unchanged one takes them as they are.
-        if (!current || (rows.base && *current == *rows.base))
-            return text;
-        std::string file = *current;
-        if (std::optional<std::string> back = m_history.PutBack(file)) {
-            file = std::move(*back);
-            restored = true;
-        }
-        // The rows' deletes are judged against what they were loaded from or saved as; never
-        // loaded, they have none, and every item of both stays.
-        const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(file);
-        return SaveHistory::Merge(rows.base ? *rows.base : std::string_view(), text,
-                                  theirBase.get(), file);
-    });
+    ListFile::Saved saved = m_file.SaveFrom(
+        [&](const std::string* current) -> std::string {
+            restored = false;
+            // A missing file is made again from the rows; an unchanged one takes them as they are.
+            if (!current || (rows.base && *current == *rows.base))
+                return text;
+            std::string file = *current;
+            if (std::optional<std::string> back = m_history.PutBack(file)) {
+                file = std::move(*back);
+                restored = true;
+            }
+            // The rows' deletes are judged against what they were loaded from or saved as; never
+            // loaded, they have none, and every item of both stays.
+            const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(file);
+            return SaveHistory::Merge(rows.base ? *rows.base : std::string_view(), text,
+                                      theirBase.get(), file);
+        },
+        true);
     const std::string over =
         saved.found ? *saved.found : std::string(rows.base ? *rows.base : std::string_view());
     if (restored)

@@ -154,8 +154,8 @@ ListFile::Saved ListFile::SaveMergedFrom(const BasePicker& pickBase, std::string
     return save(nullptr, &pickBase, std::move(text));
 }
 
-ListFile::Saved ListFile::SaveFrom(const Maker& make) const {
-    return save(nullptr, nullptr, std::string(), &make);
+ListFile::Saved ListFile::SaveFrom(const Maker& make, bool evenIfSame) const {
+    return save(nullptr, nullptr, std::string(), &make, evenIfSame);
 }
 
 std::string ListFile::Target() const {
@@ -173,7 +173,7 @@ void ListFile::RemoveStaleTemporaries() const {
 }
 
 ListFile::Saved ListFile::save(const std::string_view* base, const BasePicker* pickBase,
-                               std::string text, const Maker* make) const {
+                               std::string text, const Maker* make, bool evenIfSame) const {
     FileSystem& fs = FileSystem::current();
     const std::string target = Target();
     if (target.empty())
@@ -204,7 +204,7 @@ ListFile::Saved ListFile::save(const std::string_view* base, const BasePicker* p
         saved.found = readCurrentIfChanged(target, nullptr);
         saved.text = (*make)(saved.found ? &*saved.found : nullptr);
         // Rewriting what the file holds would only wake every sync engine for nothing.
-        if (saved.found && saved.text == *saved.found)
+        if (!evenIfSame && saved.found && saved.text == *saved.found)
             return saved;
     } else if (base || pickBase) {
         // Compared by content: sync services keep the times of the copies they bring.

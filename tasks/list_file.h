@@ -42,9 +42,9 @@ public:
     Saved SaveMergedFrom(const BasePicker& pickBase, std::string text) const;
     // Saves what make gives for the file's text as it stands, read under the lock (nullptr when it
     // is missing or cannot be read): for callers that decide the whole merge themselves. found is
-    // the text make was given; a text equal to it is not written again.
+    // the text make was given. A text equal to it is written again only when asked to be.
     using Maker = std::function<std::string(const std::string* current)>;
-    Saved SaveFrom(const Maker& make) const;
+    Saved SaveFrom(const Maker& make, bool evenIfSame = false) const;
 
     // Begins the named list's first read on a thread of its own, so that the bytes are in memory
     // by the time the next Read or ReadIfChanged of that name asks for them; that read takes them
@@ -60,7 +60,7 @@ private:
     std::optional<std::string> read(const std::string_view* known,
                                     struct stat* readAhead = nullptr) const;
     Saved save(const std::string_view* base, const BasePicker* pickBase, std::string text,
-               const Maker* make = nullptr) const;
+               const Maker* make = nullptr, bool evenIfSame = false) const;
     void replace(const std::string& target, const std::string& text, int mode) const;
     [[noreturn]] void raiseCreate(int error) const;
     [[noreturn]] void raiseOpen(int error) const;

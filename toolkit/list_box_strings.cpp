@@ -134,8 +134,12 @@ void TListBoxStrings::follow(const std::string& fileName) {
         [this, fileName](FileWatch::Kinds kinds) {
             if (kinds & Copies)
                 foldCopies();
-            if (kinds & List)
-                load(shared(fileName).Changed(rowsOf(m_listBox->Model()->Strings())));
+            // The program's own saves and changes that undo themselves leave the rows alone.
+            if (kinds & List) {
+                if (std::optional<std::string> text =
+                        shared(fileName).Changed(rowsOf(m_listBox->Model()->Strings())))
+                    load(std::move(text));
+            }
         });
     m_watchedName = fileName;
     shared(fileName);

@@ -115,12 +115,21 @@ void checkCommandAndFold(const std::string& base, const std::string& mine,
     check(MergeCommand::Run({(folder / "base").string(), copy, list, result}, error) == 0);
     check(ListFile(result).Read() == merged);
 
+    if (mine == base)
+        return;
+    // The fold of a copy of this process's own save puts back into the file what it lacks of
+    // that save, as a reload would.
+    const auto madeHere = [&](SaveHistory& history) {
+        history.NoteLoaded(base);
+        history.NoteSaved(base, mine);
+    };
+    SaveHistory expected;
+    madeHere(expected);
+    const std::optional<std::string> back = expected.PutBack(theirs);
     SaveHistory history;
-    history.NoteOutside(base);
-    history.NoteSaved(mine);
-    // The base is the only text before the copy, whatever the file now holds.
-    ConflictFolder(list).Fold(history);
-    check(canonical(ListFile(list).Read()) == merged);
+    madeHere(history);
+    ConflictFolder(list).Fold(history, std::time(nullptr));
+    check(ListFile(list).Read() == (back ? *back : theirs));
     check(!std::filesystem::exists(copy));
 }
 

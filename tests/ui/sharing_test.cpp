@@ -18,14 +18,29 @@ void replaceFromOutside(const std::string& name, const std::string& bytes) {
 class SharingTest : public GuiTest {};
 
 TEST_F(SharingTest, ASaveKeepsWhatAnotherCopyAddedAndShowsTheMerge) {
-    start("a\r\nb\r\n");
-    // Another copy deletes a and adds its own item; this one adds before it has seen that.
+    // Another copy that had this one's b deletes a and adds its own item; this one adds before it
+    // has seen that. Having b, it provably had a too: its delete holds.
+    start("a\r\n");
+    QTest::keyClicks(edit(), "b");
+    key(Qt::Key_Return);
     replaceFromOutside(listFile, "b\r\ntheirs\r\n");
+    Form1->Edit1->Show();
+    Form1->Edit1->SetFocus();
     QTest::keyClicks(edit(), "mine");
     key(Qt::Key_Return);
     EXPECT_EQ(fileBytes(), "b\r\ntheirs\r\nmine\r\n");
     EXPECT_EQ(items(), (Items{"b", "theirs", "mine"}));
     EXPECT_EQ(Form1->ListBox1->ItemIndex(), -1);
+}
+
+TEST_F(SharingTest, ASaveKeepsEveryItemOfAFileThatCarriesNothingOfThisCopysOwn) {
+    // Whoever wrote the file may have made it from a list that never held a: it stays.
+    start("a\r\nb\r\n");
+    replaceFromOutside(listFile, "b\r\ntheirs\r\n");
+    QTest::keyClicks(edit(), "mine");
+    key(Qt::Key_Return);
+    EXPECT_EQ(fileBytes(), "a\r\nb\r\ntheirs\r\nmine\r\n");
+    EXPECT_EQ(items(), (Items{"a", "b", "theirs", "mine"}));
 }
 
 TEST_F(SharingTest, AChangeFromOutsideShowsWithoutWaitingForTheTimer) {
