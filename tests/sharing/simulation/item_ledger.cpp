@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "item_ledger.h"
+
+void ItemLedger::Added(const std::string& item, int machine, bool typed) {
+    m_items.emplace(item, Item{machine, typed, false, false, std::nullopt});
+}
+
+void ItemLedger::Deleted(const std::string& item) {
+    const auto found = m_items.find(item);
+    if (found == m_items.end() || found->second.deleted)
+        return;
+    endMissing(item, found->second);
+    found->second.deleted = true;
+}
+
+void ItemLedger::Rows(int machine, const std::optional<std::string>& text) {
+    const std::set<std::string> shown = text ? ItemsOf(*text) : std::set<std::string>();
+    for (const std::string& name : shown)
+        if (const auto item = m_items.find(name); item != m_items.end())
+            item->second.seen = true;
+    for (auto& [name, item] : m_items) {
+        if (item.machine != machine || !item.typed || item.deleted)
+            continue;
+        if (text && !shown.count(name)) {
+            if (!item.missingSince)
+                item.missingSince = m_clock.Now();
+        } else {
+            endMissing(name, item);
+        }
+    }
+}
+
+void ItemLedger::endMissing(const std::string& name, Item& item) {
+    if (!item.missingSince)
+        return;
+    const Ms missing = m_clock.Now() - *item.missingSince;
+    if (missing > m_longest) {
+        m_longest = missing;
+        m_longestItem = name;
+    }
+    item.missingSince.reset();
+}
+
+ItemLedger::Final ItemLedger::Judge(const std::vector<std::string>& lists) {
+    for (auto& [name, item] : m_items)
+        endMissing(name, item);
+    std::vector<std::set<std::string>> shown;
+    for (const std::string& list : lists)
+        shown.push_back(ItemsOf(list));
+    Final final;
+    for (const auto& [name, item] : m_items) {
+        bool everywhere = true, anywhere = false;
+        for (const std::set<std::string>& items : shown) {
+            everywhere = everywhere && items.count(name);
+            anywhere = anywhere || items.count(name);
+        }
+        if (!item.deleted && !everywhere)
+            (item.seen || item.typed ? final.lost : final.lostUnseen).push_back(name);
+        if (item.deleted && anywhere)
+            final.cameBack.push_back(name);
+    }
+    return final;
+}
+
+std::set<std::string> ItemLedger::ItemsOf(const std::string& text) {
+    std::set<std::string> items;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        items.emplace(text, at, end - at);
+        at = end + 2;
+    }
+    return items;
+}

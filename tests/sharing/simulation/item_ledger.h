@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "event_queue.h"
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+// Every item of a run: who added it, whether anyone deleted it, and how long it was missing from
+// the rows of the machine it was typed on while that machine's program was up and no one had
+// deleted it.
+class ItemLedger {
+public:
+    using Ms = EventQueue::Ms;
+
+    explicit ItemLedger(const EventQueue& clock) : m_clock(clock) {}
+
+    void Added(const std::string& item, int machine, bool typed);
+    void Deleted(const std::string& item);
+    // The rows of a machine's program now hold this text; nothing when its program is down.
+    void Rows(int machine, const std::optional<std::string>& text);
+
+    struct Final {
+        // Items not deleted that some list lacks: lost once a program had shown them, or never
+        // shown by any (an editor's write the engine overwrote before a program read it).
+        std::vector<std::string> lost;
+        std::vector<std::string> lostUnseen;
+        std::vector<std::string> cameBack;
+    };
+    // Judges the lists every machine ends with; items still missing stop being timed.
+    Final Judge(const std::vector<std::string>& lists);
+
+    std::size_t AddedCount() const { return m_items.size(); }
+    Ms LongestMissing() const { return m_longest; }
+    const std::string& LongestMissingItem() const { return m_longestItem; }
+
+    static std::set<std::string> ItemsOf(const std::string& text);
+
+private:
+    struct Item {
+        int machine;
+        bool typed;
+        bool deleted = false;
+        bool seen = false;
+        std::optional<Ms> missingSince;
+    };
+    void endMissing(const std::string& name, Item& item);
+
+    const EventQueue& m_clock;
+    std::map<std::string, Item> m_items;
+    Ms m_longest = 0;
+    std::string m_longestItem;
+};

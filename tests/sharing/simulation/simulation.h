@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "event_queue.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One run of two to four machines sharing the list through one kind of sync engine, all chosen
+// by the seed: users act for a few virtual minutes, then the engine settles with everyone online
+// and idle, and the lists are judged. The same seed gives the same run.
+class Simulation {
+public:
+    using Ms = EventQueue::Ms;
+    // Nothing changed for this long: settled.
+    static constexpr Ms Quiet = 180000;
+    static constexpr Ms MaxSettle = 3600000;
+
+    struct Result {
+        std::uint64_t seed = 0;
+        std::string setup;
+        int machines = 0;
+        std::size_t actions = 0;
+        std::size_t added = 0;
+        std::size_t raised = 0;
+        std::vector<std::string> lost;
+        std::vector<std::string> lostUnseen;
+        std::vector<std::string> cameBack;
+        bool listsEqual = false;
+        // Apart by a tie the engine leaves, which no program's save settles.
+        bool apartByEngine = false;
+        Ms longestMissing = 0;
+        std::string longestMissingItem;
+        Ms settledAfter = 0;
+        std::vector<std::string> failures;
+        std::string trace;
+
+        bool Failed() const { return !failures.empty(); }
+    };
+
+    struct Options {
+        // Users delete only items typed on their own machine, or nothing at all: runs that
+        // leave out what a delete can prove, to see what else fails.
+        bool ownDeletes = false;
+        bool noDeletes = false;
+    };
+    explicit Simulation(std::uint64_t seed) : m_seed(seed) {}
+    Simulation(std::uint64_t seed, Options options) : m_seed(seed), m_options(options) {}
+    // Runs in a temporary folder of its own under TMPDIR; the trace is kept when the run fails or
+    // when asked.
+    Result Run(bool keepTrace = false);
+
+private:
+    void run(Result& result, std::string& trace);
+
+    std::uint64_t m_seed;
+    Options m_options;
+};

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "run_totals.h"
+#include "simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+// Seeds a run of the simulation once failed with, and the options they failed under.
+struct Regression {
+    std::uint64_t seed;
+    bool ownDeletes, noDeletes;
+};
+const std::vector<Regression> RegressionSeeds = {
+    // A save that only deleted an item the other machine deleted too was taken as carried by the
+    // other machine's list: the saves before it were not put back.
+    {199, false, false},
+    // The same with an item the other machine never had.
+    {79, true, false},
+    // A put-back, noted as a save of this machine's, was taken as the base of an older conflict
+    // copy that holds the items it put back: items the copy never had read as deleted.
+    {8, false, true},
+};
+
+// Seeds per shard: WISTREL_SIMULATION_SEEDS, or as many as take some two minutes in all in a
+// released build (fewer under the sanitizers).
+std::uint64_t seedsPerShard() {
+    if (const char* set = std::getenv("WISTREL_SIMULATION_SEEDS"))
+        return std::stoull(set);
+    return SIMULATION_SEEDS_PER_SHARD;
+}
+
+constexpr int Shards = 4;
+
+// Prints the trace of the first failing run only: the others' seeds say where to look.
+void expectPasses(const Simulation::Result& result, bool& traced) {
+    if (result.Failed() && !traced) {
+        std::cout << result.trace;
+        RunTotals::PrintRun(std::cout, result);
+        traced = true;
+    }
+    EXPECT_FALSE(result.Failed()) << "seed " << result.seed << ": " << result.failures.front()
+                                  << " (its trace is above)";
+}
+
+TEST(SimulationTest, RegressionSeedsPass) {
+    bool traced = false;
+    for (const Regression& regression : RegressionSeeds) {
+        Simulation::Options options;
+        options.ownDeletes = regression.ownDeletes;
+        options.noDeletes = regression.noDeletes;
+        expectPasses(Simulation(regression.seed, options).Run(), traced);
+    }
+}
+
+class SimulationShard : public testing::TestWithParam<int> {};
+
+TEST_P(SimulationShard, SeedsPass) {
+    RunTotals totals;
+    bool traced = false;
+    const std::uint64_t count = seedsPerShard();
+    for (std::uint64_t seed = 1 + static_cast<std::uint64_t>(GetParam()) * count;
+         seed <= static_cast<std::uint64_t>(GetParam() + 1) * count; ++seed) {
+        const Simulation::Result result = Simulation(seed).Run();
+        expectPasses(result, traced);
+        totals.Add(result);
+    }
+    totals.Print(std::cout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SimulationShard, testing::Range(0, Shards));
+
+TEST(SimulationTest, SameSeedGivesTheSameRun) {
+    for (const std::uint64_t seed : {3u, 4u, 7u}) {
+        const Simulation::Result first = Simulation(seed).Run(true);
+        const Simulation::Result second = Simulation(seed).Run(true);
+        ASSERT_GT(first.trace.size(), 1000u);
+        EXPECT_EQ(first.trace, second.trace) << seed;
+        EXPECT_EQ(first.actions, second.actions);
+        EXPECT_EQ(first.lost, second.lost);
+    }
+}
+
+TEST(SimulationTest, SeedsDifferInWhatTheyRun) {
+    EXPECT_NE(Simulation(5).Run(true).trace, Simulation(6).Run(true).trace);
+}
+
+} // namespace

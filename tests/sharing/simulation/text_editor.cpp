@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text_editor.h"
+
+TextEditor::TextEditor(int index, SimFolder& folder, EventQueue& queue, Trace& trace,
+                       ItemLedger& ledger, std::function<void(int)> folderChanged)
+    : m_index(index), m_name("m" + std::to_string(index + 1)), m_folder(folder), m_queue(queue),
+      m_trace(trace), m_ledger(ledger), m_folderChanged(std::move(folderChanged)) {}
+
+void TextEditor::Open() {
+    const std::optional<SimFolder::File> file = m_folder.Read(SimFolder::ListName);
+    m_open = file ? file->bytes : std::string();
+    m_trace.Log(m_name, "editor opens " + Trace::Items(*m_open));
+}
+
+void TextEditor::Write(const std::vector<std::string>& added, std::optional<std::uint64_t> pick,
+                       const std::string& prefix) {
+    if (!m_open)
+        return;
+    std::string text = std::move(*m_open);
+    m_open.reset();
+    std::string change;
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < text.size(); at = text.find("\r\n", at) + 2)
+        if (text.compare(at, prefix.size(), prefix) == 0)
+            starts.push_back(at);
+    if (pick && !starts.empty()) {
+        const std::size_t start = starts[*pick % starts.size()];
+        const std::size_t end = text.find("\r\n", start);
+        const std::string item = text.substr(start, end - start);
+        text.erase(start, end + 2 - start);
+        m_ledger.Deleted(item);
+        change = "deletes " + item;
+    }
+    for (const std::string& item : added) {
+        text += item + "\r\n";
+        m_ledger.Added(item, m_index, false);
+        change += (change.empty() ? "adds " : " ") + item;
+    }
+    m_trace.Log(m_name, "editor writes, " + change);
+    m_folder.Write(SimFolder::ListName, text, m_folder.TimeNow(m_queue.Now()));
+    m_folderChanged(m_index);
+}
