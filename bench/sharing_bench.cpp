@@ -93,7 +93,7 @@ void FoldConflictCopy100k(benchmark::State& state) {
         history->NoteLoaded(parted.base);
         const std::string* over = &parted.base;
         for (const std::string& save : parted.saves) {
-            history->NoteSaved(*over, save);
+            history->NoteSaved(*over, save, LineChange::Between(*over, save, true));
             over = &save;
         }
         ListFile("fold.txt").SaveText(parted.theirs);
@@ -114,7 +114,8 @@ void RestoreOverwrittenSave100k(benchmark::State& state) {
         state.PauseTiming();
         history.emplace();
         history->NoteLoaded(parted.base);
-        history->NoteSaved(parted.base, parted.mine);
+        history->NoteSaved(parted.base, parted.mine,
+                           LineChange::Between(parted.base, parted.mine, true));
         file.SaveText(parted.theirs);
         state.ResumeTiming();
         std::optional<std::string> back = history->PutBack(parted.theirs);

@@ -85,9 +85,12 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             std::string file = current ? *current : std::string();
             if (std::optional<std::string> back = history.PutBack(file))
                 file = std::move(*back);
-            // A copy of a save of ours adds nothing the saves put back do not.
-            if (ours)
-                return file;
+            // A copy of a save of ours: what of it the file provably had and took out stays out,
+            // the rest goes back in.
+            if (ours) {
+                const std::shared_ptr<const std::string> base = history.CertainBase(file);
+                return SaveHistory::Merge(bytes, bytes, base.get(), file);
+            }
             const std::shared_ptr<const std::string> base = history.CertainBase(bytes);
             return MergeLists(base ? std::string_view(*base) : std::string_view(), bytes, file);
         });

@@ -43,8 +43,9 @@ std::pair<std::string_view, std::string_view> differingMiddles(std::string_view 
 
 } // namespace
 
-LineChange LineChange::Between(std::string_view before, std::string_view after) {
+LineChange LineChange::Between(std::string_view before, std::string_view after, bool typedHere) {
     LineChange change;
+    change.m_typedHere = typedHere;
     const auto [was, is] = differingMiddles(before, after);
     Counts delta;
     count(is, 1, delta, true);
@@ -57,8 +58,10 @@ LineChange LineChange::Between(std::string_view before, std::string_view after) 
     std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
         return (a.second > 0) != (b.second > 0) ? a.second > 0 : a.first < b.first;
     });
-    if (lines.size() > Kept)
+    if (lines.size() > Kept) {
+        change.m_complete = false;
         lines.resize(Kept);
+    }
     Counts before_counts;
     for (const auto& [line, d] : lines)
         before_counts.emplace(line, 0);
@@ -72,23 +75,25 @@ LineChange LineChange::Between(std::string_view before, std::string_view after) 
 }
 
 bool LineChange::CarriedBy(std::string_view text) const {
-    if (m_lines.empty())
+    if (!m_adds)
         return false;
     Counts there;
     for (const Line& line : m_lines)
-        there.emplace(line.text, 0);
+        if (line.after > line.before)
+            there.emplace(line.text, 0);
     count(text, 1, there, false);
-    bool allRemoved = true;
+    bool all = m_complete;
     for (const Line& line : m_lines) {
-        const long n = there[line.text];
-        if (line.after > line.before) {
-            if (n > line.before)
+        if (line.after <= line.before)
+            continue;
+        if (there[line.text] > line.before) {
+            if (m_typedHere)
                 return true;
-        } else if (n >= line.before) {
-            allRemoved = false;
+        } else {
+            all = false;
         }
     }
-    return !m_adds && allRemoved;
+    return !m_typedHere && all;
 }
 
 bool ComesFrom(std::string_view file, std::string_view before, std::string_view saved) {

@@ -12,12 +12,17 @@
 class LineChange {
 public:
     LineChange() = default;
-    static LineChange Between(std::string_view before, std::string_view after);
+    // typedHere: the change is what one user typed, so that any line of it seen elsewhere shows
+    // the text was had there; otherwise its lines may have come from several places, and only
+    // all of them together show it.
+    static LineChange Between(std::string_view before, std::string_view after, bool typedHere);
 
-    // Whether the text holds more of a line the change added than before had, or, for a change
-    // that only removed lines, fewer of every one of them: an item typed here and seen there is
-    // proof; a delete alone proves little, as two people often tick off the same item.
+    // Whether the text holds more of the lines the change added than before had (any of them, or
+    // all for a change not typed here): an item typed here and seen there is proof. A delete
+    // proves nothing, as two people often tick off the same item.
     bool CarriedBy(std::string_view text) const;
+    // Whether the change added any line.
+    bool Adds() const { return m_adds; }
     // Nothing but an order changed, or nothing at all: no line can prove anything.
     bool Empty() const { return m_lines.empty(); }
 
@@ -30,6 +35,8 @@ private:
     };
     std::vector<Line> m_lines;
     bool m_adds = false;
+    bool m_typedHere = false;
+    bool m_complete = true;
 };
 
 // Whether a text the list file holds now came from a save of this copy's: the save turned before

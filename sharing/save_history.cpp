@@ -8,31 +8,31 @@
 void SaveHistory::NoteLoaded(std::string_view text) {
     if (!m_texts.empty() && *m_texts.back().bytes == text)
         return;
-    // What changed from the last text known here came from elsewhere, and proves nothing.
-    note(text, LineChange(), false);
+    // What changed from the last text known here came from elsewhere, perhaps from several places.
+    note(text,
+         m_texts.empty() ? LineChange() : LineChange::Between(*m_texts.back().bytes, text, false),
+         false, false);
 }
 
-void SaveHistory::NoteSaved(std::string_view over, std::string_view saved) {
+void SaveHistory::NoteSaved(std::string_view over, std::string_view saved, LineChange typed) {
     if (m_texts.empty() || *m_texts.back().bytes != over)
         NoteLoaded(over);
     if (over == saved)
         return;
-    note(saved, LineChange::Between(over, saved), true);
-    m_restoredOver.reset();
+    note(saved, std::move(typed), true, true);
 }
 
 void SaveHistory::NoteRestored(std::string_view over, std::string_view saved) {
-    NoteSaved(over, saved);
-    // The restore carries every earlier save's change on: it alone is pending now.
-    if (!m_pending.empty())
-        m_pending.erase(m_pending.begin(), m_pending.end() - 1);
-    m_restoredOver = std::make_shared<const std::string>(over);
+    if (m_texts.empty() || *m_texts.back().bytes != over)
+        NoteLoaded(over);
+    // The items put back were typed earlier, and their saves prove themselves.
+    note(saved, LineChange(), true, false);
 }
 
-void SaveHistory::note(std::string_view text, LineChange change, bool ours) {
+void SaveHistory::note(std::string_view text, LineChange change, bool ours, bool pending) {
     std::shared_ptr<const std::string> bytes = std::make_shared<const std::string>(text);
     std::shared_ptr<const std::string> before = m_texts.empty() ? nullptr : m_texts.back().bytes;
-    if (ours) {
+    if (pending) {
         m_pending.push_back({bytes, change, true, before});
         if (m_pending.size() > KeptPending)
             m_pending.pop_front();
@@ -54,7 +54,7 @@ bool SaveHistory::Holds(std::string_view text) const {
 
 std::shared_ptr<const std::string> SaveHistory::CertainBase(std::string_view other) const {
     for (auto text = m_texts.rbegin(); text != m_texts.rend(); ++text) {
-        if (*text->bytes == other || (text->ours && text->change.CarriedBy(other)))
+        if (*text->bytes == other || text->change.CarriedBy(other))
             return text->bytes;
     }
     // A pending save the history has dropped by now still proves itself.
@@ -66,33 +66,30 @@ std::shared_ptr<const std::string> SaveHistory::CertainBase(std::string_view oth
 }
 
 std::optional<std::string> SaveHistory::PutBack(std::string_view file) {
-    if (m_pending.empty())
-        return std::nullopt;
-    if (m_restoredOver && *m_restoredOver == file) {
-        m_pending.clear();
-        m_restoredOver.reset();
-        return std::nullopt;
-    }
-    // The file carries the saves up to the latest whose change it holds; that one is where the
-    // file's writer and this process parted.
+    // The latest save the file provably carries on is where the file's writer and this process
+    // parted; those before it are settled.
     std::size_t carried = m_pending.size();
-    const auto carries = [&](const Text& save) {
-        // A save that only moved items is told by order alone: lost only when the file is back
-        // to what it was saved over.
-        if (save.change.Empty())
-            return !save.before || *save.before != file;
-        return *save.bytes == file || save.change.CarriedBy(file);
-    };
-    while (carried > 0 && !carries(m_pending[carried - 1]))
+    while (carried > 0 && !(*m_pending[carried - 1].bytes == file ||
+                            m_pending[carried - 1].change.CarriedBy(file)))
         --carried;
     std::shared_ptr<const std::string> theirBase;
     if (carried > 0) {
         theirBase = m_pending[carried - 1].bytes;
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(carried));
-        if (m_pending.empty())
-            return std::nullopt;
     } else {
         theirBase = CertainBase(file);
+    }
+    // Saves put back often enough are let go, the oldest first: later ones hold their items too.
+    while (!m_pending.empty() && m_pending.front().putBack >= PutBacks)
+        m_pending.pop_front();
+    // Moves and deletes alone lose no typed item: only a file back at what they were saved over
+    // is told to have lost them.
+    const bool typed = std::any_of(m_pending.begin(), m_pending.end(),
+                                   [](const Text& save) { return save.change.Adds(); });
+    if (m_pending.empty() ||
+        (!typed && m_pending.front().before && *m_pending.front().before != file)) {
+        m_pending.clear();
+        return std::nullopt;
     }
     // This process had every text its saves were made from, so its own deletes hold.
     const std::shared_ptr<const std::string>& ourBase = m_pending.front().before;
@@ -102,14 +99,19 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file) {
         m_pending.clear();
         return std::nullopt;
     }
+    for (Text& save : m_pending)
+        ++save.putBack;
     return merged;
 }
 
 std::string SaveHistory::Merge(std::string_view ourBase, std::string_view mine,
                                const std::string* theirBase, std::string_view theirs) {
-    std::string kept =
-        MergeLists(theirBase ? std::string_view(*theirBase) : std::string_view(), mine, theirs);
-    if (ourBase.empty() || (theirBase && *theirBase == ourBase))
+    // Every item of both first; then the other side's deletes, judged only against its own base,
+    // as mine may never have had what that base holds; then this side's, against its own.
+    std::string kept = MergeLists(std::string_view(), mine, theirs);
+    if (theirBase && !theirBase->empty())
+        kept = MergeLists(*theirBase, theirs, kept);
+    if (ourBase.empty())
         return kept;
     return MergeLists(ourBase, mine, kept);
 }

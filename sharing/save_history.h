@@ -28,11 +28,11 @@ public:
 
     // The file held the text, which this process did not write.
     void NoteLoaded(std::string_view text);
-    // This process wrote saved over the file's text over.
-    void NoteSaved(std::string_view over, std::string_view saved);
-    // Saved put this process's overwritten saves back into the file's text over; should the file
-    // go back to over, the other side took them out again on purpose, and insisting would never
-    // end.
+    // This process wrote saved over the file's text over; typed is what the user changed, the
+    // proof that a later text came from this one. Saves of pending ones put back are counted.
+    void NoteSaved(std::string_view over, std::string_view saved, LineChange typed);
+    // Saved put this process's overwritten saves back into the file's text over, and typed
+    // nothing.
     void NoteRestored(std::string_view over, std::string_view saved);
 
     // Whether the text is one of this process's saves.
@@ -40,8 +40,10 @@ public:
     // The latest text that the other provably came from (see above); nothing when none is.
     std::shared_ptr<const std::string> CertainBase(std::string_view other) const;
     // The file's text with this process's saves that it does not carry merged back in: a sync
-    // engine or an editor wrote it without having seen them. Nothing when it carries them all, or
-    // is again what the last restore was saved over. Saves the file carries are settled.
+    // engine or an editor wrote it without having seen them. Nothing when it carries them all;
+    // saves the file carries are settled. A save put back PutBacks times and still taken out is
+    // let go: the other side means it, and insisting would never end.
+    static constexpr int PutBacks = 2;
     std::optional<std::string> PutBack(std::string_view file);
 
     // The merge of this process's text mine, made from ourBase, with another's text theirs: the
@@ -55,14 +57,14 @@ private:
         std::shared_ptr<const std::string> bytes;
         LineChange change;
         bool ours;
-        // For a save: the text it was saved over.
+        // For a save: the text it was saved over, and how often it was put back.
         std::shared_ptr<const std::string> before;
+        int putBack = 0;
     };
-    void note(std::string_view text, LineChange change, bool ours);
+    void note(std::string_view text, LineChange change, bool ours, bool pending);
 
     std::deque<Text> m_texts;
     std::size_t m_bytes = 0;
     // This process's saves the file has not been seen to carry, oldest first.
     std::deque<Text> m_pending;
-    std::shared_ptr<const std::string> m_restoredOver;
 };

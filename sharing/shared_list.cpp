@@ -8,43 +8,37 @@ SharedList::SharedList(std::string fileName, Clock clock)
     : m_file(fileName), m_clock(std::move(clock)), m_folder(std::move(fileName)) {}
 
 SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
-    bool restored = false;
+    const std::string_view base = rows.base ? *rows.base : std::string_view();
+    // What the user changed, before any merge: the proof that a later text came from this save.
+    LineChange typed = LineChange::Between(base, text, true);
     ListFile::Saved saved = m_file.SaveFrom(
         [&](const std::string* current) -> std::string {
-            restored = false;
             // A missing file is made again from the rows; an unchanged one takes them as they are.
             if (!current || (rows.base && *current == *rows.base))
                 return text;
             std::string file = *current;
-            if (std::optional<std::string> back = m_history.PutBack(file)) {
+            if (std::optional<std::string> back = m_history.PutBack(file))
                 file = std::move(*back);
-                restored = true;
-            }
             // The rows' deletes are judged against what they were loaded from or saved as; never
             // loaded, they have none, and every item of both stays.
             const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(file);
-            return SaveHistory::Merge(rows.base ? *rows.base : std::string_view(), text,
-                                      theirBase.get(), file);
+            return SaveHistory::Merge(base, text, theirBase.get(), file);
         },
         true);
-    const std::string over =
-        saved.found ? *saved.found : std::string(rows.base ? *rows.base : std::string_view());
-    if (restored)
-        m_history.NoteRestored(over, saved.text);
-    else
-        m_history.NoteSaved(over, saved.text);
+    m_history.NoteSaved(saved.found ? *saved.found : std::string(base), saved.text,
+                        std::move(typed));
     const bool merged = saved.text != text;
     return {std::move(saved.text), merged};
 }
 
 std::optional<std::string> SharedList::Load(const Rows& rows) {
     if (!rows.base || !rows.pristine)
-        return arrived(m_file.Read());
+        return arrived(rows, m_file.Read());
     // The rows stay when the file still holds what they were loaded from.
     std::optional<std::string> bytes = m_file.ReadIfChanged(*rows.base);
     if (!bytes)
         return std::nullopt;
-    return arrived(std::move(*bytes));
+    return arrived(rows, std::move(*bytes));
 }
 
 std::optional<std::string> SharedList::Changed(const Rows& rows) {
@@ -57,11 +51,21 @@ std::optional<std::string> SharedList::Changed(const Rows& rows) {
     }
     if (!bytes)
         return std::nullopt;
-    return arrived(std::move(*bytes));
+    return arrived(rows, std::move(*bytes));
 }
 
-std::optional<std::string> SharedList::arrived(std::string bytes) {
+std::optional<std::string> SharedList::arrived(const Rows& rows, std::string bytes) {
     std::optional<std::string> back = m_history.PutBack(bytes);
+    if (!back && rows.base && *rows.base != bytes) {
+        // A file made from an older text than the rows' lacks what came since only because its
+        // writer never saw it; what it deletes of a text it provably had, it means to delete.
+        const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(bytes);
+        if (!theirBase || *theirBase != *rows.base) {
+            std::string kept = SaveHistory::Merge(*rows.base, *rows.base, theirBase.get(), bytes);
+            if (kept != bytes)
+                back = std::move(kept);
+        }
+    }
     if (!back) {
         m_history.NoteLoaded(bytes);
         return bytes;

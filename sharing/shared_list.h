@@ -18,8 +18,9 @@
 // reads and writes the file and says what the rows show next.
 //
 // The promises, in order:
-// 1. A typed item is never lost: a save merges with whatever the file took meanwhile, and saves
-//    the file lacks without its writer having seen them go back in.
+// 1. A typed item is never lost: a save merges with whatever the file took meanwhile, saves the
+//    file lacks without its writer having seen them go back in, and so do items the rows show
+//    that a file which provably never had them lacks.
 // 2. A delete holds where the text it is judged against is certain: this process's own saves, or
 //    a text the other side provably came from (it carries the change of one of this process's
 //    saves). Where none is, every item of both is kept, and a deleted item may come back.
@@ -66,7 +67,7 @@ public:
     void Loaded(std::string_view bytes) { m_history.NoteLoaded(bytes); }
 
 private:
-    std::optional<std::string> arrived(std::string bytes);
+    std::optional<std::string> arrived(const Rows& rows, std::string bytes);
     std::time_t now() const { return m_clock ? m_clock() : std::time(nullptr); }
 
     ListFile m_file;

@@ -119,16 +119,21 @@ type_only() {
     shown[$window]=no
     echo "$item" >>"$work/expected"
 }
-for i in 1 2 3; do
-    type_only "$na" "newer-a$i"
-    type_only "$nb" "newer-b$i"
-    xdotool windowfocus --sync "$na" key Return windowfocus --sync "$nb" key Return
-    sleep 3
+# Five rounds of three items each side, typed at the same moments 1.5 s apart: faster than the
+# replicator and the folder watch settle, so saves meet files that overwrote earlier ones.
+for round in 1 2 3 4 5; do
+    for i in 1 2 3; do
+        type_only "$na" "newer-$round-a$i"
+        type_only "$nb" "newer-$round-b$i"
+        xdotool windowfocus --sync "$na" key Return windowfocus --sync "$nb" key Return
+        sleep 1.5
+    done
+    expect_items "$work/newer-a/wistrel.txt" $((6 * round))
+    expect_items "$work/newer-b/wistrel.txt" $((6 * round))
+    echo "newer over older, round $round: $((6 * round)) items added so far," \
+        "$(grep -c copied "$work/replicator.log") copies made," \
+        "$(lost "$work/newer-a/wistrel.txt") lost on a, $(lost "$work/newer-b/wistrel.txt") on b"
 done
-expect_items "$work/newer-a/wistrel.txt" 6
-expect_items "$work/newer-b/wistrel.txt" 6
-echo "newer over older: 6 items added, $(grep -c copied "$work/replicator.log") copies made," \
-    "$(lost "$work/newer-a/wistrel.txt") lost on a, $(lost "$work/newer-b/wistrel.txt") on b"
 for side in newer-a newer-b; do
     [ "$(ls -A "$work/$side" | wc -l)" = 1 ] || fail "files beside the list: $(ls -A "$work/$side")"
 done

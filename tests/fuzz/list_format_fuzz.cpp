@@ -121,7 +121,7 @@ void checkCommandAndFold(const std::string& base, const std::string& mine,
     // that save, as a reload would.
     const auto madeHere = [&](SaveHistory& history) {
         history.NoteLoaded(base);
-        history.NoteSaved(base, mine);
+        history.NoteSaved(base, mine, LineChange::Between(base, mine, true));
     };
     SaveHistory expected;
     madeHere(expected);

@@ -36,7 +36,8 @@ protected:
     // This process loaded origin from the file and then saved saved.
     void ownSave(const std::string& origin, const std::string& saved) {
         history.NoteLoaded(list(origin));
-        history.NoteSaved(list(origin), list(saved));
+        history.NoteSaved(list(origin), list(saved),
+                          LineChange::Between(list(origin), list(saved), true));
     }
 };
 

@@ -23,7 +23,7 @@ void know(SaveHistory& history, const std::vector<std::pair<std::string, bool>>&
     std::string last;
     for (const auto& [letters, ours] : texts) {
         if (ours)
-            history.NoteSaved(last, list(letters));
+            history.NoteSaved(last, list(letters), LineChange::Between(last, list(letters), true));
         else
             history.NoteLoaded(list(letters));
         last = list(letters);
@@ -64,13 +64,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"ab", false}, {"abx", true}, {"abxw", false}},
                  "abw",
                  nullptr},
-        BaseCase{"carries every delete made here", {{"abc", false}, {"ac", true}}, "acz", "ac"},
-        BaseCase{"carries only some deletes", {{"abcd", false}, {"ad", true}}, "acdz", nullptr}));
+        // Two people often tick off the same item.
+        BaseCase{"carries the delete made here", {{"abc", false}, {"ac", true}}, "acz", nullptr}));
 
 TEST(SaveHistoryTest, PendingSavesStillProveThemselvesOnceTheTextsAreDropped) {
     SaveHistory history;
     history.NoteLoaded(list("a"));
-    history.NoteSaved(list("a"), list("ax"));
+    history.NoteSaved(list("a"), list("ax"), LineChange::Between(list("a"), list("ax"), true));
     for (std::size_t i = 0; i <= SaveHistory::KeptTexts; ++i)
         history.NoteLoaded(list("ax") + std::string(i + 1, 'n') + "\r\n");
     EXPECT_EQ(*history.CertainBase(list("axy")), list("ax"));
@@ -117,21 +117,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Whoever wrote the file never had b, which was here before the save: it stays.
         PutBackCase{"what was here before stays", {{"ab", false}, {"abx", true}}, "az", "azbx"}));
 
-TEST(SaveHistoryTest, PutsBackOnceAndThenLetsTheOtherSideTakeItOut) {
+TEST(SaveHistoryTest, PutsBackAFewTimesAndThenLetsTheOtherSideTakeItOut) {
     SaveHistory history;
     history.NoteLoaded(list("a"));
-    history.NoteSaved(list("a"), list("ax"));
-    ASSERT_EQ(history.PutBack(list("ay")), list("ayx"));
-    history.NoteRestored(list("ay"), list("ayx"));
+    history.NoteSaved(list("a"), list("ax"), LineChange::Between(list("a"), list("ax"), true));
+    for (int i = 0; i < SaveHistory::PutBacks; ++i) {
+        ASSERT_EQ(history.PutBack(list("ay")), list("ayx")) << i;
+        history.NoteRestored(list("ay"), list("ayx"));
+    }
     EXPECT_FALSE(history.PutBack(list("ay")));
-    // Settled: a later file without x is no business of the save's any more.
+    // Let go: a later file without x is no business of the save's any more.
     EXPECT_FALSE(history.PutBack(list("b")));
 }
 
 TEST(SaveHistoryTest, ASettledSaveIsNotPutBackAgain) {
     SaveHistory history;
     history.NoteLoaded(list("a"));
-    history.NoteSaved(list("a"), list("ax"));
+    history.NoteSaved(list("a"), list("ax"), LineChange::Between(list("a"), list("ax"), true));
     EXPECT_FALSE(history.PutBack(list("axy")));
     EXPECT_FALSE(history.PutBack(list("y")));
 }
