@@ -27,6 +27,14 @@ struct Pending {
 // atomic load.
 std::atomic<Pending*> pending{nullptr};
 
+// The read-ahead waiting to be taken, if any, once its read has ended; none waits after this.
+Pending* finish() {
+    Pending* one = pending.exchange(nullptr);
+    if (one)
+        one->thread.join();
+    return one;
+}
+
 } // namespace
 
 void ReadAhead::Start([[maybe_unused]] std::string name, [[maybe_unused]] Reader read) {
@@ -42,7 +50,7 @@ void ReadAhead::Start([[maybe_unused]] std::string name, [[maybe_unused]] Reader
         try {
             one.bytes = read(one.status);
         } catch (...) {
-            // The load reads the file itself and reports what fails.
+            // Out of memory, say: the load reads the file itself and reports what fails.
         }
     });
     pending.store(&one);
@@ -51,13 +59,20 @@ void ReadAhead::Start([[maybe_unused]] std::string name, [[maybe_unused]] Reader
 
 std::optional<std::string> ReadAhead::Take([[maybe_unused]] const std::string& name,
                                            [[maybe_unused]] const struct stat& opened) {
-    Pending* one = pending.exchange(nullptr);
+    Pending* one = finish();
     if (!one)
         return std::nullopt;
-    one->thread.join();
+    // Bytes not taken are not held for the rest of the run.
+    std::optional<std::string> bytes;
+    bytes.swap(one->bytes);
 #ifndef _WIN32
-    if (one->name == name && one->bytes && sameFile(one->status, opened))
-        return std::move(one->bytes);
+    if (one->name == name && sameFile(one->status, opened))
+        return bytes;
 #endif
     return std::nullopt;
+}
+
+void ReadAhead::End() {
+    if (Pending* one = finish())
+        one->bytes.reset();
 }

@@ -16,7 +16,11 @@
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
 
 // Windows reads no list ahead.
 #ifndef _WIN32
@@ -84,7 +88,39 @@ private:
     std::atomic<bool> m_done{false};
 };
 
+#ifdef __GLIBC__
+// Calls of the C library that make a failure's message, counted on the test's thread and on others
+// while a test watches them.
+std::atomic<bool> watching{false};
+std::thread::id tester;
+std::atomic<int> messageCallsHere{0}, messageCallsElsewhere{0};
+
+void countMessageCall() {
+    if (watching)
+        ++(std::this_thread::get_id() == tester ? messageCallsHere : messageCallsElsewhere);
+}
+
+template <class Call> Call* nextCall(const char* name) {
+    return reinterpret_cast<Call*>(::dlsym(RTLD_NEXT, name));
+}
+#endif
+
 } // namespace
+
+#ifdef __GLIBC__
+// In place of the C library's own, which they call.
+extern "C" char* strerror_r(int error, char* buffer, size_t size) noexcept {
+    countMessageCall();
+    static const auto call = nextCall<char*(int, char*, size_t)>("strerror_r");
+    return call(error, buffer, size);
+}
+
+extern "C" char* getcwd(char* buffer, size_t size) noexcept {
+    countMessageCall();
+    static const auto call = nextCall<char*(char*, size_t)>("getcwd");
+    return call(buffer, size);
+}
+#endif
 
 class ReadAheadTest : public testing::Test {
 protected:
@@ -165,6 +201,52 @@ TEST_F(ReadAheadTest, TheBytesAreTakenOnlyForTheNameAndTheFileReadAheadUnchanged
         EXPECT_EQ(read, c.taken ? "a\r\nb\r\n" : "c\r\nd\r\n");
     }
 }
+
+TEST_F(ReadAheadTest, ALoadThatOpensNoFileEndsTheReadAhead) {
+    TempDir::write(Name, "a\r\nb\r\n");
+    ReadAheadSeam first;
+    FileSystem::install(&first);
+    ListFile::ReadAhead(Name);
+    const bool readAhead = first.waitForTheReadAhead();
+    ::unlink(Name.c_str());
+    const std::string failure = failureOf<EFOpenError>([&] { file.Read(); });
+    // One still waiting to be taken would keep the next from starting.
+    TempDir::write(Name, "c\r\nd\r\n");
+    ReadAheadSeam next;
+    FileSystem::install(&next);
+    ListFile::ReadAhead(Name);
+    const bool readAgain = next.waitForTheReadAhead();
+    const std::string read = file.Read();
+    FileSystem::install(nullptr);
+    ASSERT_TRUE(readAhead);
+    EXPECT_EQ(failure.rfind("Cannot open file", 0), 0u);
+    EXPECT_TRUE(readAgain);
+    EXPECT_EQ(read, "c\r\nd\r\n");
+}
+
+#ifdef __GLIBC__
+// The toolkit sets the locale on the main thread as the list is read ahead, and the error's text
+// depends on it: the read-ahead makes no message, and the load reports its own failure.
+TEST_F(ReadAheadTest, AFailedReadAheadLeavesTheMessageToTheLoad) {
+    TempDir::write(Name, "a\r\nb\r\n");
+    ReadAheadSeam seam;
+    seam.aheadOpenError = EACCES;
+    FileSystem::install(&seam);
+    tester = std::this_thread::get_id();
+    watching = true;
+    ListFile::ReadAhead(Name);
+    const bool readAhead = seam.waitForTheReadAhead();
+    ::unlink(Name.c_str());
+    const std::string message = failureOf<EFOpenError>([&] { file.Read(); });
+    watching = false;
+    FileSystem::install(nullptr);
+    ASSERT_TRUE(readAhead);
+    EXPECT_EQ(message, "Cannot open file \"" + (dir.path() / Name).string() +
+                           "\". No such file or directory");
+    EXPECT_GT(messageCallsHere, 0);
+    EXPECT_EQ(messageCallsElsewhere, 0);
+}
+#endif
 
 TEST_F(ReadAheadTest, AFileChangedAfterItWasReadAheadIsReadAgain) {
     struct Change {
