@@ -2,6 +2,7 @@
 #include "tasks/read_ahead.h"
 
 #include <atomic>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +13,14 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A change stamps the file's times from a clock that moves in ticks, of a few milliseconds or of up
+// to two seconds as some file systems keep them, and a rewrite within the tick of the last change
+// leaves the status as it was: a file changed so shortly before the read began may change again
+// unseen, and its bytes are not kept.
+bool settled(const struct stat& status, std::time_t began) {
+    return status.st_ctim.tv_sec + 2 <= began;
 }
 #endif
 
@@ -48,7 +57,10 @@ void ReadAhead::Start([[maybe_unused]] std::string name, [[maybe_unused]] Reader
     one.bytes.reset();
     one.thread = std::jthread([read = std::move(read)] {
         try {
+            const std::time_t began = std::time(nullptr);
             one.bytes = read(one.status);
+            if (!settled(one.status, began))
+                one.bytes.reset();
         } catch (...) {
             // Out of memory, say: the load reads the file itself and reports what fails.
         }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
@@ -38,6 +39,10 @@ public:
     int aheadOpenError = 0;
     int aheadReadError = 0;
     bool failReadHere = false;
+    // Taken off the times that both threads see, as if the list had been written that long ago.
+    std::time_t age = 0;
+    // Where set, the list changed that many seconds before the read-ahead's fstat, as both see.
+    std::optional<std::time_t> changedSecondsAgo;
 
     int open(const char* path, int flags, mode_t mode) override {
         // The folder's lock still opens the folder.
@@ -56,6 +61,13 @@ public:
             status->st_size = identity->st_size;
             status->st_mtim = identity->st_mtim;
             status->st_ctim = identity->st_ctim;
+        }
+        status->st_mtim.tv_sec -= age;
+        status->st_ctim.tv_sec -= age;
+        if (changedSecondsAgo) {
+            if (ahead())
+                m_changed = std::time(nullptr) - *changedSecondsAgo;
+            status->st_ctim.tv_sec = m_changed;
         }
         return result;
     }
@@ -86,6 +98,7 @@ private:
 
     std::thread::id m_tester = std::this_thread::get_id();
     std::atomic<bool> m_done{false};
+    std::time_t m_changed = 0;
 };
 
 #ifdef __GLIBC__
@@ -131,6 +144,7 @@ protected:
 TEST_F(ReadAheadTest, TheFirstReadTakesTheBytesReadAheadOnce) {
     TempDir::write(Name, "a\r\nb\r\n");
     ReadAheadSeam seam;
+    seam.age = 3600;
     FileSystem::install(&seam);
     ListFile::ReadAhead(Name);
     seam.failReadHere = true;
@@ -155,6 +169,7 @@ TEST_F(ReadAheadTest, TheBytesAreTakenOnlyForTheNameAndTheFileReadAheadUnchanged
         std::string aheadName = Name;
         int aheadOpenError = 0;
         int aheadReadError = 0;
+        std::optional<std::time_t> changedSecondsAgo = {};
         bool taken = false;
     };
     const std::vector<Case> cases = {
@@ -172,6 +187,13 @@ TEST_F(ReadAheadTest, TheBytesAreTakenOnlyForTheNameAndTheFileReadAheadUnchanged
         {.what = "changed in another tick of the second, its modification time set back",
          .change = [](Status&, Status& here) { ++here.st_ctim.tv_nsec; }},
         {.what = "read ahead under another name", .aheadName = "other.txt"},
+        // A rewrite within the tick of the last change would leave the status as it was.
+        {.what = "changed in the second it was read ahead in", .changedSecondsAgo = 0},
+        {.what = "changed a second before it was read ahead, as times kept to two seconds are",
+         .changedSecondsAgo = 1},
+        {.what = "changed three seconds before it was read ahead",
+         .changedSecondsAgo = 3,
+         .taken = true},
         {.what = "whose open failed on the read-ahead's thread", .aheadOpenError = EACCES},
         {.what = "whose read failed on the read-ahead's thread", .aheadReadError = EIO},
     };
@@ -191,6 +213,7 @@ TEST_F(ReadAheadTest, TheBytesAreTakenOnlyForTheNameAndTheFileReadAheadUnchanged
             c.change(*seam.aheadIdentity, *seam.hereIdentity);
         seam.aheadOpenError = c.aheadOpenError;
         seam.aheadReadError = c.aheadReadError;
+        seam.changedSecondsAgo = c.changedSecondsAgo;
         FileSystem::install(&seam);
         ListFile::ReadAhead(c.aheadName);
         const bool readAhead = seam.waitForTheReadAhead();
@@ -268,6 +291,7 @@ TEST_F(ReadAheadTest, AFileChangedAfterItWasReadAheadIsReadAgain) {
         SCOPED_TRACE(change.what);
         TempDir::write(Name, "a\r\nb\r\n");
         ReadAheadSeam seam;
+        seam.age = 3600;
         FileSystem::install(&seam);
         ListFile::ReadAhead(Name);
         const bool readAhead = seam.waitForTheReadAhead();
