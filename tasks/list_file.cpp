@@ -104,6 +104,26 @@ std::optional<std::string> readCurrentIfChanged(const std::string& target,
     return base ? ReadWholeIfChanged(handle.get(), status, *base) : ReadWhole(handle.get(), status);
 }
 
+// The folder whose lock a read of the list takes: that of the file its links lead to.
+std::string lockedFolderOf(const std::string& name) {
+    const std::string target = ResolveLinks(name);
+    return ExtractFileDir(target.empty() ? name : target);
+}
+
+// The list's bytes on the read-ahead's thread, or nothing when they cannot be had: a failure's
+// message is made by the load, on the main thread.
+std::optional<std::string> readAhead(const std::string& name, struct stat& status) {
+    FolderLock lock(lockedFolderOf(name), FolderLock::Shared);
+    FileHandle handle(openForReading(name, status));
+    if (!handle.valid())
+        return std::nullopt;
+    try {
+        return ReadWhole(handle.get(), status);
+    } catch (const EReadError&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 std::string ListFile::Read() const {
@@ -118,21 +138,19 @@ void ListFile::ReadAhead(std::string name) {
     // A missing list is made by the program, not waited for as a sync service's swap would be.
     if (!FileExists(name))
         return;
-    ::ReadAhead::Start(
-        name, [name](struct stat& status) { return *ListFile(name).read(nullptr, &status); });
+    ::ReadAhead::Start(name, [name](struct stat& status) { return readAhead(name, status); });
 }
 
-std::optional<std::string> ListFile::read(const std::string_view* known,
-                                          struct stat* readAhead) const {
-    const std::string target = Target();
-    FolderLock lock(ExtractFileDir(target.empty() ? m_name : target), FolderLock::Shared);
+std::optional<std::string> ListFile::read(const std::string_view* known) const {
+    FolderLock lock(lockedFolderOf(m_name), FolderLock::Shared);
     struct stat status;
     FileHandle handle(openForReading(m_name, status));
-    if (!handle.valid())
-        raiseOpen(errno);
-    if (readAhead) {
-        *readAhead = status;
-    } else if (std::optional<std::string> bytes = ::ReadAhead::Take(m_name, status)) {
+    if (!handle.valid()) {
+        const int error = errno;
+        ::ReadAhead::End();
+        raiseOpen(error);
+    }
+    if (std::optional<std::string> bytes = ::ReadAhead::Take(m_name, status)) {
         if (known && *bytes == *known)
             return std::nullopt;
         return bytes;

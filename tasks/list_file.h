@@ -57,8 +57,7 @@ public:
     void RemoveStaleTemporaries() const;
 
 private:
-    std::optional<std::string> read(const std::string_view* known,
-                                    struct stat* readAhead = nullptr) const;
+    std::optional<std::string> read(const std::string_view* known) const;
     Saved save(const std::string_view* base, const BasePicker* pickBase, std::string text,
                const Maker* make = nullptr, bool evenIfSame = false) const;
     void replace(const std::string& target, const std::string& text, int mode) const;

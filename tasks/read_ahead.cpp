@@ -2,6 +2,7 @@
 #include "tasks/read_ahead.h"
 
 #include <atomic>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +13,14 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// A change stamps the file's times from a clock that moves in ticks, of a few milliseconds or of up
+// to two seconds as some file systems keep them, and a rewrite within the tick of the last change
+// leaves the status as it was: a file changed so shortly before the read began may change again
+// unseen, and its bytes are not kept.
+bool settled(const struct stat& status, std::time_t began) {
+    return status.st_ctim.tv_sec + 2 <= began;
 }
 #endif
 
@@ -27,6 +36,14 @@ struct Pending {
 // atomic load.
 std::atomic<Pending*> pending{nullptr};
 
+// The read-ahead waiting to be taken, if any, once its read has ended; none waits after this.
+Pending* finish() {
+    Pending* one = pending.exchange(nullptr);
+    if (one)
+        one->thread.join();
+    return one;
+}
+
 } // namespace
 
 void ReadAhead::Start([[maybe_unused]] std::string name, [[maybe_unused]] Reader read) {
@@ -40,9 +57,12 @@ void ReadAhead::Start([[maybe_unused]] std::string name, [[maybe_unused]] Reader
     one.bytes.reset();
     one.thread = std::jthread([read = std::move(read)] {
         try {
+            const std::time_t began = std::time(nullptr);
             one.bytes = read(one.status);
+            if (!settled(one.status, began))
+                one.bytes.reset();
         } catch (...) {
-            // The load reads the file itself and reports what fails.
+            // Out of memory, say: the load reads the file itself and reports what fails.
         }
     });
     pending.store(&one);
@@ -51,13 +71,20 @@ void ReadAhead::Start([[maybe_unused]] std::string name, [[maybe_unused]] Reader
 
 std::optional<std::string> ReadAhead::Take([[maybe_unused]] const std::string& name,
                                            [[maybe_unused]] const struct stat& opened) {
-    Pending* one = pending.exchange(nullptr);
+    Pending* one = finish();
     if (!one)
         return std::nullopt;
-    one->thread.join();
+    // Bytes not taken are not held for the rest of the run.
+    std::optional<std::string> bytes;
+    bytes.swap(one->bytes);
 #ifndef _WIN32
-    if (one->name == name && one->bytes && sameFile(one->status, opened))
-        return std::move(one->bytes);
+    if (one->name == name && sameFile(one->status, opened))
+        return bytes;
 #endif
     return std::nullopt;
+}
+
+void ReadAhead::End() {
+    if (Pending* one = finish())
+        one->bytes.reset();
 }

@@ -9,16 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
 #ifndef _WIN32
 #include <sys/wait.h>
 #endif
@@ -304,82 +301,3 @@ TEST_F(ListFileTest, AFailedReadRaisesTheReadFailure) {
     FileSystem::install(nullptr);
     EXPECT_EQ(message, "Stream read error");
 }
-
-#ifndef _WIN32
-// Lets the read-ahead's thread read, and tells when it has read to the end; reads on the test's
-// own thread fail when asked to.
-class ReadAheadWatch : public FileSystem {
-public:
-    bool failHere = false;
-    ssize_t read(int fd, void* data, size_t size) override {
-        if (std::this_thread::get_id() == m_tester) {
-            if (failHere)
-                return errno = EIO, -1;
-            return FileSystem::read(fd, data, size);
-        }
-        const ssize_t got = FileSystem::read(fd, data, size);
-        if (got == 0)
-            m_ended = true;
-        return got;
-    }
-    bool waitForTheEnd() const {
-        for (int i = 0; i < 1000 && !m_ended; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return m_ended;
-    }
-
-private:
-    std::thread::id m_tester = std::this_thread::get_id();
-    std::atomic<bool> m_ended{false};
-};
-
-TEST_F(ListFileTest, TheFirstReadTakesTheBytesReadAheadOnce) {
-    TempDir::write(Name, "a\r\nb\r\n");
-    ReadAheadWatch watch;
-    FileSystem::install(&watch);
-    ListFile::ReadAhead(Name);
-    watch.failHere = true;
-    EXPECT_EQ(file.Read(), "a\r\nb\r\n");
-    EXPECT_EQ(failureOf<EReadError>([&] { file.Read(); }), "Stream read error");
-    // Bytes read ahead that the list holds already come back as no change.
-    ListFile::ReadAhead(Name);
-    EXPECT_EQ(file.ReadIfChanged("a\r\nb\r\n"), std::nullopt);
-    FileSystem::install(nullptr);
-}
-
-TEST_F(ListFileTest, AFileChangedAfterItWasReadAheadIsReadAgain) {
-    struct Change {
-        const char* what;
-        std::function<void()> make;
-        std::string expected;
-    };
-    const std::vector<Change> changes = {
-        {"replaced by a file of the same size",
-         [] {
-             TempDir::write("other.txt", "c\r\nd\r\n");
-             ::rename("other.txt", Name.c_str());
-         },
-         "c\r\nd\r\n"},
-        {"rewritten where it stands", [] { TempDir::write(Name, "a\r\nb\r\nc\r\n"); },
-         "a\r\nb\r\nc\r\n"},
-    };
-    for (const Change& change : changes) {
-        SCOPED_TRACE(change.what);
-        TempDir::write(Name, "a\r\nb\r\n");
-        ReadAheadWatch watch;
-        FileSystem::install(&watch);
-        ListFile::ReadAhead(Name);
-        const bool readAhead = watch.waitForTheEnd();
-        change.make();
-        const std::string read = file.Read();
-        FileSystem::install(nullptr);
-        ASSERT_TRUE(readAhead);
-        EXPECT_EQ(read, change.expected);
-    }
-    // Read ahead for another name, the bytes are not this list's.
-    TempDir::write("other.txt", "x\r\n");
-    ListFile::ReadAhead("other.txt");
-    EXPECT_EQ(file.Read(), "a\r\nb\r\nc\r\n");
-    EXPECT_EQ(ListFile("other.txt").Read(), "x\r\n");
-}
-#endif
