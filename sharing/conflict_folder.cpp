@@ -87,12 +87,20 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
                 file = std::move(*back);
             // A copy of a save of ours: what of it the file provably had and took out stays out,
             // the rest goes back in.
+            std::string merged;
             if (ours) {
                 const std::shared_ptr<const std::string> base = history.CertainBase(file);
-                return SaveHistory::Merge(bytes, bytes, base.get(), file);
+                merged = SaveHistory::Merge(bytes, bytes, base.get(), file);
+            } else {
+                // Neither the copy nor the file is known to have had all the other holds: each
+                // side's deletes hold only against a base it provably came from.
+                const std::shared_ptr<const std::string> fileBase = history.CertainBase(file);
+                const std::shared_ptr<const std::string> copyBase = history.CertainBase(bytes);
+                merged =
+                    SaveHistory::Merge(fileBase ? std::string_view(*fileBase) : std::string_view(),
+                                       file, copyBase.get(), bytes);
             }
-            const std::shared_ptr<const std::string> base = history.CertainBase(bytes);
-            return MergeLists(base ? std::string_view(*base) : std::string_view(), bytes, file);
+            return SameLines(merged, file) ? file : merged;
         });
         // The items a copy brings were typed elsewhere: they prove nothing of what their maker had.
         history.NoteLoaded(saved.found ? *saved.found : std::string());

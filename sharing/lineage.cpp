@@ -120,3 +120,15 @@ bool ComesFrom(std::string_view file, std::string_view before, std::string_view 
     }
     return false;
 }
+
+bool SameLines(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    if (a == b)
+        return true;
+    Counts counts;
+    count(a, 1, counts, true);
+    count(b, -1, counts, true);
+    return std::all_of(counts.begin(), counts.end(),
+                       [](const auto& line) { return line.second == 0; });
+}

@@ -45,3 +45,7 @@ private:
 // newest file, an editor that had the file open), so the save was overwritten. A save that only
 // moved items is told by order alone: overwritten only when the file is back to before.
 bool ComesFrom(std::string_view file, std::string_view before, std::string_view saved);
+
+// Whether two texts hold the same lines as often, in whatever order: a merge that only reorders
+// the file brings nothing, and writing it would only start another round between machines.
+bool SameLines(std::string_view a, std::string_view b);

@@ -8,10 +8,9 @@
 void SaveHistory::NoteLoaded(std::string_view text) {
     if (!m_texts.empty() && *m_texts.back().bytes == text)
         return;
-    // What changed from the last text known here came from elsewhere, perhaps from several places.
-    note(text,
-         m_texts.empty() ? LineChange() : LineChange::Between(*m_texts.back().bytes, text, false),
-         false, false);
+    // What changed from the last text known here came from elsewhere: another text carrying it
+    // on may have it from the same place, without ever having had this one.
+    note(text, LineChange(), false, false);
 }
 
 void SaveHistory::NoteSaved(std::string_view over, std::string_view saved, LineChange typed) {
@@ -95,7 +94,7 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file) {
     const std::shared_ptr<const std::string>& ourBase = m_pending.front().before;
     std::string merged = Merge(ourBase ? std::string_view(*ourBase) : std::string_view(),
                                *m_pending.back().bytes, theirBase.get(), file);
-    if (merged == file) {
+    if (SameLines(merged, file)) {
         m_pending.clear();
         return std::nullopt;
     }

@@ -62,7 +62,7 @@ std::optional<std::string> SharedList::arrived(const Rows& rows, std::string byt
         const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(bytes);
         if (!theirBase || *theirBase != *rows.base) {
             std::string kept = SaveHistory::Merge(*rows.base, *rows.base, theirBase.get(), bytes);
-            if (kept != bytes)
+            if (!SameLines(kept, bytes))
                 back = std::move(kept);
         }
     }
