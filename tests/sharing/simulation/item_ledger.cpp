@@ -41,7 +41,7 @@ void ItemLedger::endMissing(const std::string& name, Item& item) {
     item.missingSince.reset();
 }
 
-ItemLedger::Final ItemLedger::Judge(const std::vector<std::string>& lists) {
+ItemLedger::Final ItemLedger::Judge(const std::vector<std::string>& lists, bool apart) {
     for (auto& [name, item] : m_items)
         endMissing(name, item);
     std::vector<std::set<std::string>> shown;
@@ -54,7 +54,8 @@ ItemLedger::Final ItemLedger::Judge(const std::vector<std::string>& lists) {
             everywhere = everywhere && items.count(name);
             anywhere = anywhere || items.count(name);
         }
-        if (!item.deleted && !everywhere)
+        // Lists an engine leaves apart for good cannot all hold it: then one must.
+        if (!item.deleted && !(apart ? anywhere : everywhere))
             (item.seen || item.typed ? final.lost : final.lostUnseen).push_back(name);
         if (item.deleted && anywhere)
             final.cameBack.push_back(name);

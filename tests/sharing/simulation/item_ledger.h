@@ -31,7 +31,7 @@ public:
         std::vector<std::string> cameBack;
     };
     // Judges the lists every machine ends with; items still missing stop being timed.
-    Final Judge(const std::vector<std::string>& lists);
+    Final Judge(const std::vector<std::string>& lists, bool apart);
 
     std::size_t AddedCount() const { return m_items.size(); }
     Ms LongestMissing() const { return m_longest; }

@@ -179,14 +179,14 @@ void Simulation::run(Result& result, std::string& traceText) {
             result.raised += programs[machine]->Raised();
         result.actions += users[machine]->Actions();
     }
-    ItemLedger::Final final = ledger.Judge(lists);
+    result.apartByEngine = !result.listsEqual && engine->LeavesApart();
+    ItemLedger::Final final = ledger.Judge(lists, result.apartByEngine);
     result.added = ledger.AddedCount();
     result.lost = std::move(final.lost);
     result.lostUnseen = std::move(final.lostUnseen);
     result.cameBack = std::move(final.cameBack);
     result.longestMissing = ledger.LongestMissing();
     result.longestMissingItem = ledger.LongestMissingItem();
-    result.apartByEngine = !result.listsEqual && engine->LeavesApart();
 
     if (!result.lost.empty())
         result.failures.push_back(std::to_string(result.lost.size()) + " items lost");

@@ -19,6 +19,18 @@ void TextEditor::Write(const std::vector<std::string>& added, std::optional<std:
     std::string text = std::move(*m_open);
     m_open.reset();
     std::string change;
+    // An editor that saves over a file changed since it was opened throws those changes away:
+    // the user's own act, as a delete is, not the sharing's loss.
+    if (const std::optional<SimFolder::File> now = m_folder.Read(SimFolder::ListName)) {
+        const std::set<std::string> had = ItemLedger::ItemsOf(text);
+        for (const std::string& item : ItemLedger::ItemsOf(now->bytes))
+            if (!had.count(item)) {
+                m_ledger.Deleted(item);
+                change += (change.empty() ? "discards " : " ") + item;
+            }
+        if (!change.empty())
+            change += ", ";
+    }
     std::vector<std::size_t> starts;
     for (std::size_t at = 0; at < text.size(); at = text.find("\r\n", at) + 2)
         if (text.compare(at, prefix.size(), prefix) == 0)
@@ -29,12 +41,12 @@ void TextEditor::Write(const std::vector<std::string>& added, std::optional<std:
         const std::string item = text.substr(start, end - start);
         text.erase(start, end + 2 - start);
         m_ledger.Deleted(item);
-        change = "deletes " + item;
+        change += "deletes " + item;
     }
     for (const std::string& item : added) {
         text += item + "\r\n";
         m_ledger.Added(item, m_index, false);
-        change += (change.empty() ? "adds " : " ") + item;
+        change += (change.empty() || change.ends_with(", ") ? "adds " : " ") + item;
     }
     m_trace.Log(m_name, "editor writes, " + change);
     m_folder.Write(SimFolder::ListName, text, m_folder.TimeNow(m_queue.Now()));
