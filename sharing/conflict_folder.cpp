@@ -100,7 +100,10 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
                     SaveHistory::Merge(fileBase ? std::string_view(*fileBase) : std::string_view(),
                                        file, copyBase.get(), bytes);
             }
-            return SameLines(merged, file) ? file : merged;
+            // A merge that only reorders the file is written only where it comes first in byte
+            // order: machines that fold the same copies into lists in other orders then all move
+            // towards one order, and never round and round.
+            return SameLines(merged, file) && !(merged < file) ? file : merged;
         });
         // The items a copy brings were typed elsewhere: they prove nothing of what their maker had.
         history.NoteLoaded(saved.found ? *saved.found : std::string());
