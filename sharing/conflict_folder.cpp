@@ -83,7 +83,7 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
         ++folded;
         ListFile::Saved saved = list.SaveFrom([&](const std::string* current) {
             std::string file = current ? *current : std::string();
-            if (std::optional<std::string> back = history.PutBack(file))
+            if (std::optional<std::string> back = history.PutBack(file, false))
                 file = std::move(*back);
             // A copy of a save of ours: what of it the file provably had and took out stays out,
             // the rest goes back in.

@@ -64,7 +64,7 @@ std::shared_ptr<const std::string> SaveHistory::CertainBase(std::string_view oth
     return nullptr;
 }
 
-std::optional<std::string> SaveHistory::PutBack(std::string_view file) {
+std::optional<std::string> SaveHistory::PutBack(std::string_view file, bool counted) {
     // The latest save the file provably carries on is where the file's writer and this process
     // parted; those before it are settled.
     std::size_t carried = m_pending.size();
@@ -98,8 +98,9 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file) {
         m_pending.clear();
         return std::nullopt;
     }
-    for (Text& save : m_pending)
-        ++save.putBack;
+    if (counted)
+        for (Text& save : m_pending)
+            ++save.putBack;
     return merged;
 }
 

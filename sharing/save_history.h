@@ -42,9 +42,10 @@ public:
     // The file's text with this process's saves that it does not carry merged back in: a sync
     // engine or an editor wrote it without having seen them. Nothing when it carries them all;
     // saves the file carries are settled. A save put back PutBacks times and still taken out is
-    // let go: the other side means it, and insisting would never end.
+    // let go: the other side means it, and insisting would never end. Only a file that arrived
+    // is counted, not one a fold merges into.
     static constexpr int PutBacks = 2;
-    std::optional<std::string> PutBack(std::string_view file);
+    std::optional<std::string> PutBack(std::string_view file, bool counted = true);
 
     // The merge of this process's text mine, made from ourBase, with another's text theirs: the
     // deletes of this side are judged against ourBase, which this process had; the other side's
