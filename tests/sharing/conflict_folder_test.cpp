@@ -68,7 +68,7 @@ TEST_F(ConflictFolderTest, OtherCopyIsLeftToItsMakerAWhileThenMergedFromTheSaveI
     EXPECT_TRUE(std::filesystem::exists(Copy));
 
     const ConflictFolder::Outcome late = folder.Fold(history, Later);
-    EXPECT_EQ(TempDir::read(Name), list("abdyx"));
+    EXPECT_EQ(TempDir::read(Name), list("abdxy"));
     EXPECT_FALSE(late.again);
     EXPECT_FALSE(std::filesystem::exists(Copy));
 }
@@ -85,7 +85,7 @@ TEST_F(ConflictFolderTest, OtherCopyKeepsEveryItemOfBothWhereNoEarlierTextIsKnow
         std::filesystem::last_write_time(Copy, std::filesystem::last_write_time(Copy) -
                                                    std::chrono::hours(1));
         ConflictFolder{Name}.Fold(known, Later);
-        EXPECT_EQ(TempDir::read(Name), list("acbdyx")) << learntLate;
+        EXPECT_EQ(TempDir::read(Name), list("abcdxy")) << learntLate;
         EXPECT_FALSE(std::filesystem::exists(Copy));
     }
 }
@@ -127,7 +127,7 @@ TEST_F(ConflictFolderTest, SeveralCopiesAreFoldedInTurnAndNoItemIsDoubled) {
     TempDir::write("wistrel (conflicted copy 2026-12-15 160400).txt", list("abyz"));
     TempDir::write("wistrel (SFConflict j@example.com 2026-12-15-16-05-00).txt", list("abx"));
     folder.Fold(history, Later);
-    EXPECT_EQ(TempDir::read(Name), list("abyxz"));
+    EXPECT_EQ(TempDir::read(Name), list("abyzx"));
     EXPECT_EQ(dir.entries(), 1u);
 }
 

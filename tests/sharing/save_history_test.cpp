@@ -113,7 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
         PutBackCase{
             "only the later save lost", {{"a", false}, {"ax", true}, {"axy", true}}, "axw", "axwy"},
         // The deletes made here were made by this process: they hold.
-        PutBackCase{"a delete made here holds", {{"abc", false}, {"ac", true}}, "abcz", "acz"},
+        PutBackCase{"a delete made here holds with an item",
+                    {{"abc", false}, {"acx", true}},
+                    "abcz",
+                    "aczx"},
+        // Moves and deletes alone lose no typed item, and are let be unless the file is back.
+        PutBackCase{"a delete alone", {{"abc", false}, {"ac", true}}, "abcz", nullptr},
+        PutBackCase{"a delete alone, the file back", {{"abc", false}, {"ac", true}}, "abc", "ac"},
         // Whoever wrote the file never had b, which was here before the save: it stays.
         PutBackCase{"what was here before stays", {{"ab", false}, {"abx", true}}, "az", "azbx"}));
 
