@@ -59,6 +59,8 @@ int errnoFor(DWORD code) {
         return EMFILE;
     case ERROR_FILENAME_EXCED_RANGE:
         return ENAMETOOLONG;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return ELOOP;
     default:
         return EIO;
     }
@@ -92,6 +94,18 @@ time_t unixTime(FILETIME time) {
     const ULONGLONG ticks =
         (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
     return static_cast<time_t>(ticks / 10000000ULL - 11644473600ULL);
+}
+
+// Whether a symbolic link or a junction stands under the name: a folder's listing describes a
+// link itself, and gives its reparse tag.
+bool linkNamed(const std::wstring& path) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW(path.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    ::FindClose(search);
+    return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           IsReparseTagNameSurrogate(found.dwReserved0);
 }
 
 } // namespace
@@ -230,6 +244,10 @@ int FileSystem::close(int fd) {
 int FileSystem::rename(const char* from, const char* to) {
     const std::wstring source = FullWidePath(from);
     const std::wstring target = FullWidePath(to);
+    // A link in the list's place is replaced, never written through: DeleteFileW removes the link
+    // itself, where ReplaceFileW would open the file it points to.
+    if (linkNamed(target) && !::DeleteFileW(target.c_str()))
+        return fail(::GetLastError());
     const auto deadline = std::chrono::steady_clock::now() + BusyWait;
     for (;;) {
         if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr,

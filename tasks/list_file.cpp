@@ -64,14 +64,26 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
+// Whether something other than a link stands under the name, and its status then. Windows' stat
+// tells no links; the open refuses them there.
+bool entryStatus(const std::string& path, struct stat& status) {
+#ifdef _WIN32
+    return ::stat(path.c_str(), &status) == 0;
+#else
+    return ::lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode);
+#endif
+}
+
 // Opens a regular file for reading, waiting out a moment's absence; -1 with errno when it fails.
-// A folder is refused with EISDIR, anything else that is not a regular file with EINVAL.
+// A folder is refused with EISDIR, a link with ELOOP, anything else that is not a regular file with
+// EINVAL. Checked on the open file, so that the name cannot be swapped between check and read.
 int openForReading(const std::string& path, struct stat& status) {
     FileSystem& fs = FileSystem::current();
     const auto deadline = std::chrono::steady_clock::now() + MissingWait;
     for (;;) {
         // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
-        FileHandle handle(fs.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
+        FileHandle handle(
+            fs.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
         if (handle.valid()) {
             int error = 0;
             if (fs.fstat(handle.get(), &status) != 0)
@@ -125,9 +137,9 @@ void ListFile::ReadAhead(std::string name) {
 std::optional<std::string> ListFile::read(const std::string_view* known,
                                           struct stat* readAhead) const {
     const std::string target = Target();
-    FolderLock lock(ExtractFileDir(target.empty() ? m_name : target), FolderLock::Shared);
+    FolderLock lock(ExtractFileDir(target), FolderLock::Shared);
     struct stat status;
-    FileHandle handle(openForReading(m_name, status));
+    FileHandle handle(openForReading(target, status));
     if (!handle.valid())
         raiseOpen(errno);
     if (readAhead) {
@@ -155,13 +167,11 @@ ListFile::Saved ListFile::SaveMergedFrom(const BasePicker& pickBase, std::string
 }
 
 std::string ListFile::Target() const {
-    return ResolveLinks(m_name);
+    return FollowLinksOfName(m_name);
 }
 
 void ListFile::RemoveStaleTemporaries() const {
     const std::string target = Target();
-    if (target.empty())
-        return;
     const std::string folder = ExtractFileDir(target);
     FolderLock lock(folder, FolderLock::Exclusive);
     if (lock.held())
@@ -172,26 +182,32 @@ ListFile::Saved ListFile::save(const std::string_view* base, const BasePicker* p
                                std::string text) const {
     FileSystem& fs = FileSystem::current();
     const std::string target = Target();
-    if (target.empty())
-        raiseCreate(errno);
     const std::string folder = ExtractFileDir(target);
     FolderLock lock(folder, FolderLock::Exclusive);
     if (lock.held())
         TemporaryFile::RemoveStale(folder, ExtractFileName(target));
 
+    // A link in the target's place is not followed: it is replaced, and takes a new list's mode.
     mode_t mode = 0666 & ~processUmask();
     struct stat status;
-    if (::stat(target.c_str(), &status) == 0) {
+    if (entryStatus(target, status)) {
         if (S_ISDIR(status.st_mode))
             raiseCreate(EISDIR);
         if (!S_ISREG(status.st_mode))
             raiseCreate(EINVAL);
         // A file the user may not write stays as it is, although its folder would let a rename
         // replace it.
-        FileHandle probe(fs.open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
-        if (!probe.valid())
+        FileHandle probe(
+            fs.open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
+        if (probe.valid()) {
+            if (fs.fstat(probe.get(), &status) != 0)
+                raiseCreate(errno);
+            if (!S_ISREG(status.st_mode))
+                raiseCreate(EINVAL);
+            mode = status.st_mode & 07777;
+        } else if (errno != ELOOP) {
             raiseCreate(errno);
-        mode = status.st_mode & 07777;
+        }
     }
 
     Saved saved;
@@ -223,9 +239,13 @@ void ListFile::replace(const std::string& target, const std::string& text, int m
         // writable list be rewritten where it stands; a full disk does not get that risk.
         if (error != EACCES && error != EPERM && error != EOPNOTSUPP && error != EINVAL)
             raiseCreate(error);
-        FileHandle file(fs.open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0));
+        FileHandle file(
+            fs.open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
         if (!file.valid())
-            raiseCreate(errno == ENOENT ? error : errno);
+            raiseCreate(errno == ENOENT || errno == ELOOP ? error : errno);
+        struct stat status;
+        if (fs.fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+            raiseCreate(error);
         writeAll(file.get(), text);
         if (fs.ftruncate(file.get(), static_cast<off_t>(text.size())) != 0 ||
             fs.fsync(file.get()) != 0 || !file.reset())
