@@ -15,7 +15,7 @@
 #define O_NONBLOCK 0
 #define O_NOCTTY 0
 #define O_DIRECTORY 0
-// Opens a link itself, which the open then refuses, as Linux does.
+// Refuses a symbolic link or junction under the name, as Linux refuses a link (see open).
 #define O_NOFOLLOW 0x1000000
 #endif
 
@@ -75,6 +75,10 @@ private:
 // The Win32 error code behind an errno value that the last failing call on this thread set, or
 // for a value set otherwise the code nearest in meaning, so that reports give Windows' own text.
 unsigned long NativeErrorFor(int error);
+
+// Whether a reparse point of the tag stands for another file, as a link does, so that O_NOFOLLOW
+// refuses it, rather than being the file itself in a filter's care, as a cloud file's placeholder.
+bool IsLinkReparseTag(unsigned long tag);
 
 // The path in the ANSI code page as a full wide path, as ReplaceFileW and MoveFileExW want it.
 std::wstring FullWidePath(const char* path);

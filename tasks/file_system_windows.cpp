@@ -96,19 +96,56 @@ time_t unixTime(FILETIME time) {
     return static_cast<time_t>(ticks / 10000000ULL - 11644473600ULL);
 }
 
-// Whether a symbolic link or a junction stands under the name: a folder's listing describes a
-// link itself, and gives its reparse tag.
-bool linkNamed(const std::wstring& path) {
-    WIN32_FIND_DATAW found;
-    const HANDLE search = ::FindFirstFileW(path.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+bool isLink(HANDLE handle) {
+    FILE_ATTRIBUTE_TAG_INFO info;
+    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info))
+        return (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+               IsLinkReparseTag(info.ReparseTag);
+    // A file system that tells no tag: any reparse point there is taken for a link.
+    BY_HANDLE_FILE_INFORMATION basic;
+    return !::GetFileInformationByHandle(handle, &basic) ||
+           (basic.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+struct FileId {
+    DWORD volume = 0, high = 0, low = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+bool idOf(HANDLE handle, FileId& id) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(handle, &info))
         return false;
-    ::FindClose(search);
-    return (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-           IsReparseTagNameSurrogate(found.dwReserved0);
+    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+    return true;
+}
+
+// O_NOFOLLOW there: the name itself is looked at, not followed, asking no access that another
+// program's sharing could refuse; a link is refused with ERROR_CANT_RESOLVE_FILENAME. The file is
+// then opened the ordinary way, so that a filter serves its data (a placeholder is fetched), and
+// must be the one looked at, so that a link swapped in between is refused too.
+DWORD lookAt(const std::wstring& name, FileId& id) {
+    const HANDLE look = ::CreateFileW(
+        name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (look == INVALID_HANDLE_VALUE)
+        return ::GetLastError();
+    const bool refused = isLink(look) || !idOf(look, id);
+    ::CloseHandle(look);
+    return refused ? ERROR_CANT_RESOLVE_FILENAME : ERROR_SUCCESS;
 }
 
 } // namespace
+
+// Only name surrogates stand for another file: symbolic links, junctions, WSL's links. Every other
+// reparse point is the file itself in a filter's care: the placeholders of cloud files (OneDrive's
+// Files On-Demand, Dropbox's and Nextcloud's virtual files: IO_REPARSE_TAG_CLOUD and its 0x9000X01A
+// family), deduplicated and compressed files; a list or a conflict copy in such a folder is one and
+// must be read. A list of tags to let through would refuse the next engine's, where Windows sets
+// the surrogate bit on exactly the tags that send a name elsewhere.
+bool IsLinkReparseTag(unsigned long tag) {
+    return IsReparseTagNameSurrogate(tag);
+}
 
 std::wstring FullWidePath(const char* path) {
     const std::wstring name = wide(path);
@@ -137,17 +174,24 @@ int FileSystem::open(const char* path, int flags, mode_t mode) {
     else if (flags & O_TRUNC)
         disposition = TRUNCATE_EXISTING;
     const DWORD attributes =
-        ((flags & O_CREAT) && !(mode & 0200) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) |
-        (flags & O_NOFOLLOW ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+        (flags & O_CREAT) && !(mode & 0200) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
     const std::wstring name = wide(path);
     const auto deadline = std::chrono::steady_clock::now() + BusyWait;
     for (;;) {
+        FileId looked;
+        bool found = false;
+        if (flags & O_NOFOLLOW) {
+            const DWORD code = lookAt(name, looked);
+            found = code == ERROR_SUCCESS;
+            // Only a file that is not there yet may be made without being looked at.
+            if (!found && !(code == ERROR_FILE_NOT_FOUND && (flags & O_CREAT)))
+                return fail(code);
+        }
         const HANDLE handle =
             ::CreateFileW(name.c_str(), desired, share, nullptr, disposition, attributes, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
-            BY_HANDLE_FILE_INFORMATION info;
-            if ((flags & O_NOFOLLOW) && ::GetFileInformationByHandle(handle, &info) &&
-                (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            FileId opened;
+            if (found && !(idOf(handle, opened) && opened == looked)) {
                 ::CloseHandle(handle);
                 return fail(ERROR_CANT_RESOLVE_FILENAME);
             }
@@ -246,7 +290,8 @@ int FileSystem::rename(const char* from, const char* to) {
     const std::wstring target = FullWidePath(to);
     // A link in the list's place is replaced, never written through: DeleteFileW removes the link
     // itself, where ReplaceFileW would open the file it points to.
-    if (linkNamed(target) && !::DeleteFileW(target.c_str()))
+    FileId ignored;
+    if (lookAt(target, ignored) == ERROR_CANT_RESOLVE_FILENAME && !::DeleteFileW(target.c_str()))
         return fail(::GetLastError());
     const auto deadline = std::chrono::steady_clock::now() + BusyWait;
     for (;;) {

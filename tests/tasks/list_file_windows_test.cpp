@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "failure_of.h"
 #include "tasks/exceptions.h"
+#include "tasks/file_system.h"
 #include "tasks/folder_lock.h"
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
@@ -114,4 +115,23 @@ TEST_F(ListFileWindowsTest, TheFolderLockIsHeldByOneCopyAtATime) {
     EXPECT_TRUE(std::async(std::launch::async, [&] {
                     return FolderLock(other, FolderLock::Exclusive).held();
                 }).get());
+}
+
+// Links and junctions are refused like links on Linux; a cloud file's placeholder, as OneDrive,
+// Dropbox and Nextcloud leave for a list or a conflict copy not fetched yet, is the file itself.
+TEST(ReparseTagTest, OnlyTagsThatSendTheNameElsewhereAreLinks) {
+    struct Tag {
+        const char* what;
+        unsigned long tag;
+        bool link;
+    };
+    const Tag tags[] = {
+        {"symbolic link", 0xA000000C, true},     {"junction", 0xA0000003, true},
+        {"WSL's link", 0xA000001D, true},        {"cloud file", 0x9000001A, false},
+        {"cloud file 1", 0x9000101A, false},     {"cloud file F", 0x9000F01A, false},
+        {"OneDrive's own", 0x80000021, false},   {"deduplicated", 0x80000013, false},
+        {"compressed (WOF)", 0x80000017, false}, {"app execution alias", 0x8000001B, false},
+    };
+    for (const Tag& t : tags)
+        EXPECT_EQ(IsLinkReparseTag(t.tag), t.link) << t.what;
 }
