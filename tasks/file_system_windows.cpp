@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -90,10 +91,12 @@ HANDLE handleOf(int fd) {
 }
 
 // 100-nanosecond intervals since 1601 to seconds since 1970.
+time_t unixTime(ULONGLONG ticks) {
+    return static_cast<time_t>(ticks / 10000000ULL) - 11644473600LL;
+}
+
 time_t unixTime(FILETIME time) {
-    const ULONGLONG ticks =
-        (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    return static_cast<time_t>(ticks / 10000000ULL - 11644473600ULL);
+    return unixTime((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
 }
 
 bool isLink(HANDLE handle) {
@@ -265,6 +268,16 @@ int FileSystem::fstat(int fd, struct stat* status) {
     status->st_size =
         static_cast<off_t>((static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     status->st_mtime = unixTime(info.ftLastWriteTime);
+    // The change time, as on Linux, not the creation time that the C runtime's stat gives there:
+    // a copy that a sync engine brings keeps the other machine's write time, and one rewritten in
+    // place its old creation time, while the change time moves with its data, times and
+    // attributes. A file system without one (FAT) gives the last write.
+    FILE_BASIC_INFO basic;
+    status->st_ctime = status->st_mtime;
+    if (::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
+        basic.ChangeTime.QuadPart > 0)
+        status->st_ctime =
+            std::max(status->st_mtime, unixTime(static_cast<ULONGLONG>(basic.ChangeTime.QuadPart)));
     status->st_nlink = static_cast<short>(info.nNumberOfLinks);
     return 0;
 }

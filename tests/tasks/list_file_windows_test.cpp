@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <future>
 #include <thread>
 
@@ -115,6 +116,34 @@ TEST_F(ListFileWindowsTest, TheFolderLockIsHeldByOneCopyAtATime) {
     EXPECT_TRUE(std::async(std::launch::async, [&] {
                     return FolderLock(other, FolderLock::Exclusive).held();
                 }).get());
+}
+
+// Conflict copies are aged from when they last changed here, as on Linux: a sync engine gives the
+// copy it brings the other machine's write time, and a file keeps its creation time through
+// rewrites in place.
+TEST_F(ListFileWindowsTest, TheChangeTimeIsWhenTheFileLastChangedHere) {
+    TempDir::write(Name, "x\r\n");
+    const HANDLE handle = ::CreateFileA(Name.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER dayAgo;
+    dayAgo.LowPart = now.dwLowDateTime;
+    dayAgo.HighPart = now.dwHighDateTime;
+    dayAgo.QuadPart -= 24ULL * 3600 * 10000000;
+    const FILETIME then{dayAgo.LowPart, dayAgo.HighPart};
+    EXPECT_TRUE(::SetFileTime(handle, &then, nullptr, &then));
+    ::CloseHandle(handle);
+
+    FileHandle file(FileSystem::current().open(Name.c_str(), O_RDONLY, 0));
+    ASSERT_TRUE(file.valid());
+    struct stat status;
+    ASSERT_EQ(FileSystem::current().fstat(file.get(), &status), 0);
+    const time_t seconds = std::time(nullptr);
+    EXPECT_LT(status.st_mtime, seconds - 3600);
+    EXPECT_GE(status.st_ctime, seconds - 60);
+    EXPECT_LE(status.st_ctime, seconds + 60);
 }
 
 // Links and junctions are refused like links on Linux; a cloud file's placeholder, as OneDrive,
