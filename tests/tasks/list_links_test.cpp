@@ -120,10 +120,8 @@ TEST_P(RefusedLinkTest, IsNeitherReadNorWrittenThroughAndASaveReplacesIt) {
     EXPECT_FALSE(saved.found);
     EXPECT_FALSE(isLink(chain.reached));
     EXPECT_EQ(TempDir::read(chain.reached), "mine\r\n");
-    for (const auto& [name, target] : chain.links) {
-        if (name != chain.reached)
-            EXPECT_TRUE(isLink(name)) << name;
-    }
+    for (const auto& [name, target] : chain.links)
+        EXPECT_EQ(isLink(name), name != chain.reached) << name;
     expectOutsideUntouched();
     EXPECT_EQ(file.Read(), "mine\r\n");
 }
