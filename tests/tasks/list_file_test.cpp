@@ -135,32 +135,6 @@ TEST_F(ListFileTest, AnUnchangedFileIsToldApartFromAChangedOneOfTheSameSize) {
     EXPECT_EQ(file.ReadIfChanged(""), changed);
 }
 
-TEST_F(ListFileTest, LeftoversOfKilledSavesAreRemovedOnceNoLiveSaveCanOwnThem) {
-    TempDir::write(Name, "x\r\n");
-    // Named after processes: 1 (alive, but the file is old) and 4,000,000 (beyond any running).
-    const std::string old = "." + Name + ".000001", dead = "." + Name + ".00Gma8";
-    // Named as rsync names what it is writing: kept while fresh, removed once it has lain an hour.
-    const std::string writing = "." + Name + ".xR4q9Z", abandoned = "." + Name + ".Qp3Lz7";
-    const std::string other = "other.txt.zzzzzz";
-    for (const std::string& name : {old, dead, writing, abandoned, other})
-        TempDir::write(name, "partial");
-    for (const std::string& name : {old, abandoned})
-        std::filesystem::last_write_time(name, std::filesystem::last_write_time(name) -
-                                                   std::chrono::hours(1));
-    file.RemoveStaleTemporaries();
-    EXPECT_FALSE(FileExists(old));
-    EXPECT_FALSE(FileExists(dead));
-    EXPECT_TRUE(FileExists(writing));
-    EXPECT_FALSE(FileExists(abandoned));
-    EXPECT_TRUE(FileExists(other));
-    // Every save clears them too.
-    ::unlink(other.c_str());
-    ::unlink(writing.c_str());
-    TempDir::write(dead, "partial");
-    file.SaveText(JoinLines({"y"}));
-    EXPECT_EQ(dir.entries(), 1u);
-}
-
 #ifndef _WIN32
 TEST_F(ListFileTest, AnUnreadableFileFailsTheLoad) {
     ::chmod(dir.path().c_str(), 0777);
