@@ -118,6 +118,27 @@ TEST_F(ListFileWindowsTest, TheFolderLockIsHeldByOneCopyAtATime) {
                 }).get());
 }
 
+// A file named as rsync names what it writes is left while another program holds it open, even
+// one that lets others delete it, however long it has lain untouched.
+TEST_F(ListFileWindowsTest, ALeftoverAnotherProgramHoldsOpenStays) {
+    TempDir::write(Name, "x\r\n");
+    const std::string writing = "." + Name + ".xR4q9Z";
+    TempDir::write(writing, "partial");
+    std::filesystem::last_write_time(writing, std::filesystem::file_time_type::clock::now() -
+                                                  std::chrono::hours(2));
+    const HANDLE held = ::CreateFileA(writing.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    file.RemoveStaleTemporaries();
+    // Not even marked for deletion once the holder lets go.
+    ::CloseHandle(held);
+    EXPECT_TRUE(std::filesystem::exists(writing));
+    file.RemoveStaleTemporaries();
+    EXPECT_FALSE(std::filesystem::exists(writing));
+    EXPECT_EQ(dir.entries(), 1u);
+}
+
 // Conflict copies are aged from when they last changed here, as on Linux: a sync engine gives the
 // copy it brings the other machine's write time, and a file keeps its creation time through
 // rewrites in place.
