@@ -76,10 +76,6 @@ private:
 // for a value set otherwise the code nearest in meaning, so that reports give Windows' own text.
 unsigned long NativeErrorFor(int error);
 
-// Whether a reparse point of the tag stands for another file, as a link does, so that O_NOFOLLOW
-// refuses it, rather than being the file itself in a filter's care, as a cloud file's placeholder.
-bool IsLinkReparseTag(unsigned long tag);
-
 // The path in the ANSI code page as a full wide path, as ReplaceFileW and MoveFileExW want it.
 std::wstring FullWidePath(const char* path);
 #endif

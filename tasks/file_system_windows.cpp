@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/file_system.h"
 
+#include "tasks/windows_links.h"
+
 #include <io.h>
 #include <windows.h>
 
@@ -99,56 +101,7 @@ time_t unixTime(FILETIME time) {
     return unixTime((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
 }
 
-bool isLink(HANDLE handle) {
-    FILE_ATTRIBUTE_TAG_INFO info;
-    if (::GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info))
-        return (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-               IsLinkReparseTag(info.ReparseTag);
-    // A file system that tells no tag: any reparse point there is taken for a link.
-    BY_HANDLE_FILE_INFORMATION basic;
-    return !::GetFileInformationByHandle(handle, &basic) ||
-           (basic.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-struct FileId {
-    DWORD volume = 0, high = 0, low = 0;
-    bool operator==(const FileId&) const = default;
-};
-
-bool idOf(HANDLE handle, FileId& id) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(handle, &info))
-        return false;
-    id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
-    return true;
-}
-
-// O_NOFOLLOW there: the name itself is looked at, not followed, asking no access that another
-// program's sharing could refuse; a link is refused with ERROR_CANT_RESOLVE_FILENAME. The file is
-// then opened the ordinary way, so that a filter serves its data (a placeholder is fetched), and
-// must be the one looked at, so that a link swapped in between is refused too.
-DWORD lookAt(const std::wstring& name, FileId& id) {
-    const HANDLE look = ::CreateFileW(
-        name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (look == INVALID_HANDLE_VALUE)
-        return ::GetLastError();
-    const bool refused = isLink(look) || !idOf(look, id);
-    ::CloseHandle(look);
-    return refused ? ERROR_CANT_RESOLVE_FILENAME : ERROR_SUCCESS;
-}
-
 } // namespace
-
-// Only name surrogates stand for another file: symbolic links, junctions, WSL's links. Every other
-// reparse point is the file itself in a filter's care: the placeholders of cloud files (OneDrive's
-// Files On-Demand, Dropbox's and Nextcloud's virtual files: IO_REPARSE_TAG_CLOUD and its 0x9000X01A
-// family), deduplicated and compressed files; a list or a conflict copy in such a folder is one and
-// must be read. A list of tags to let through would refuse the next engine's, where Windows sets
-// the surrogate bit on exactly the tags that send a name elsewhere.
-bool IsLinkReparseTag(unsigned long tag) {
-    return IsReparseTagNameSurrogate(tag);
-}
 
 std::wstring FullWidePath(const char* path) {
     const std::wstring name = wide(path);
@@ -181,10 +134,13 @@ int FileSystem::open(const char* path, int flags, mode_t mode) {
     const std::wstring name = wide(path);
     const auto deadline = std::chrono::steady_clock::now() + BusyWait;
     for (;;) {
+        // O_NOFOLLOW: the name itself is looked at first. The file is then opened the ordinary
+        // way, so that a filter serves its data (a placeholder is fetched), and must be the one
+        // looked at, so that a link swapped in between is refused too.
         FileId looked;
         bool found = false;
         if (flags & O_NOFOLLOW) {
-            const DWORD code = lookAt(name, looked);
+            const DWORD code = LookAtName(name, looked);
             found = code == ERROR_SUCCESS;
             // Only a file that is not there yet may be made without being looked at.
             if (!found && !(code == ERROR_FILE_NOT_FOUND && (flags & O_CREAT)))
@@ -194,7 +150,7 @@ int FileSystem::open(const char* path, int flags, mode_t mode) {
             ::CreateFileW(name.c_str(), desired, share, nullptr, disposition, attributes, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             FileId opened;
-            if (found && !(idOf(handle, opened) && opened == looked)) {
+            if (found && !(FileIdOf(handle, opened) && opened == looked)) {
                 ::CloseHandle(handle);
                 return fail(ERROR_CANT_RESOLVE_FILENAME);
             }
@@ -304,7 +260,8 @@ int FileSystem::rename(const char* from, const char* to) {
     // A link in the list's place is replaced, never written through: DeleteFileW removes the link
     // itself, where ReplaceFileW would open the file it points to.
     FileId ignored;
-    if (lookAt(target, ignored) == ERROR_CANT_RESOLVE_FILENAME && !::DeleteFileW(target.c_str()))
+    if (LookAtName(target, ignored) == ERROR_CANT_RESOLVE_FILENAME &&
+        !::DeleteFileW(target.c_str()))
         return fail(::GetLastError());
     const auto deadline = std::chrono::steady_clock::now() + BusyWait;
     for (;;) {

@@ -5,6 +5,7 @@
 #include "tasks/folder_lock.h"
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
+#include "tasks/windows_links.h"
 #include "temp_dir.h"
 
 #include <windows.h>
