@@ -15,7 +15,7 @@
 #define O_NONBLOCK 0
 #define O_NOCTTY 0
 #define O_DIRECTORY 0
-// Opens a link itself, which the open then refuses, as Linux does.
+// Refuses a symbolic link or junction under the name, as Linux refuses a link (see open).
 #define O_NOFOLLOW 0x1000000
 #endif
 

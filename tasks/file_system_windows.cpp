@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/file_system.h"
 
+#include "tasks/windows_links.h"
+
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <string>
@@ -59,6 +62,8 @@ int errnoFor(DWORD code) {
         return EMFILE;
     case ERROR_FILENAME_EXCED_RANGE:
         return ENAMETOOLONG;
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return ELOOP;
     default:
         return EIO;
     }
@@ -88,10 +93,12 @@ HANDLE handleOf(int fd) {
 }
 
 // 100-nanosecond intervals since 1601 to seconds since 1970.
+time_t unixTime(ULONGLONG ticks) {
+    return static_cast<time_t>(ticks / 10000000ULL) - 11644473600LL;
+}
+
 time_t unixTime(FILETIME time) {
-    const ULONGLONG ticks =
-        (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    return static_cast<time_t>(ticks / 10000000ULL - 11644473600ULL);
+    return unixTime((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
 }
 
 } // namespace
@@ -123,17 +130,27 @@ int FileSystem::open(const char* path, int flags, mode_t mode) {
     else if (flags & O_TRUNC)
         disposition = TRUNCATE_EXISTING;
     const DWORD attributes =
-        ((flags & O_CREAT) && !(mode & 0200) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) |
-        (flags & O_NOFOLLOW ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+        (flags & O_CREAT) && !(mode & 0200) ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
     const std::wstring name = wide(path);
     const auto deadline = std::chrono::steady_clock::now() + BusyWait;
     for (;;) {
+        // O_NOFOLLOW: the name itself is looked at first. The file is then opened the ordinary
+        // way, so that a filter serves its data (a placeholder is fetched), and must be the one
+        // looked at, so that a link swapped in between is refused too.
+        FileId looked;
+        bool found = false;
+        if (flags & O_NOFOLLOW) {
+            const DWORD code = LookAtName(name, looked);
+            found = code == ERROR_SUCCESS;
+            // Only a file that is not there yet may be made without being looked at.
+            if (!found && !(code == ERROR_FILE_NOT_FOUND && (flags & O_CREAT)))
+                return fail(code);
+        }
         const HANDLE handle =
             ::CreateFileW(name.c_str(), desired, share, nullptr, disposition, attributes, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
-            BY_HANDLE_FILE_INFORMATION info;
-            if ((flags & O_NOFOLLOW) && ::GetFileInformationByHandle(handle, &info) &&
-                (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            FileId opened;
+            if (found && !(FileIdOf(handle, opened) && opened == looked)) {
                 ::CloseHandle(handle);
                 return fail(ERROR_CANT_RESOLVE_FILENAME);
             }
@@ -207,6 +224,16 @@ int FileSystem::fstat(int fd, struct stat* status) {
     status->st_size =
         static_cast<off_t>((static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
     status->st_mtime = unixTime(info.ftLastWriteTime);
+    // The change time, as on Linux, not the creation time that the C runtime's stat gives there:
+    // a copy that a sync engine brings keeps the other machine's write time, and one rewritten in
+    // place its old creation time, while the change time moves with its data, times and
+    // attributes. A file system without one (FAT) gives the last write.
+    FILE_BASIC_INFO basic;
+    status->st_ctime = status->st_mtime;
+    if (::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
+        basic.ChangeTime.QuadPart > 0)
+        status->st_ctime =
+            std::max(status->st_mtime, unixTime(static_cast<ULONGLONG>(basic.ChangeTime.QuadPart)));
     status->st_nlink = static_cast<short>(info.nNumberOfLinks);
     return 0;
 }
@@ -230,6 +257,12 @@ int FileSystem::close(int fd) {
 int FileSystem::rename(const char* from, const char* to) {
     const std::wstring source = FullWidePath(from);
     const std::wstring target = FullWidePath(to);
+    // A link in the list's place is replaced, never written through: DeleteFileW removes the link
+    // itself, where ReplaceFileW would open the file it points to.
+    FileId ignored;
+    if (LookAtName(target, ignored) == ERROR_CANT_RESOLVE_FILENAME &&
+        !::DeleteFileW(target.c_str()))
+        return fail(::GetLastError());
     const auto deadline = std::chrono::steady_clock::now() + BusyWait;
     for (;;) {
         if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr,

@@ -64,14 +64,26 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
+// Whether something other than a link stands under the name, and its status then. Windows' stat
+// tells no links; the open refuses them there.
+bool entryStatus(const std::string& path, struct stat& status) {
+#ifdef _WIN32
+    return ::stat(path.c_str(), &status) == 0;
+#else
+    return ::lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode);
+#endif
+}
+
 // Opens a regular file for reading, waiting out a moment's absence; -1 with errno when it fails.
-// A folder is refused with EISDIR, anything else that is not a regular file with EINVAL.
+// A folder is refused with EISDIR, a link with ELOOP, anything else that is not a regular file with
+// EINVAL. Checked on the open file, so that the name cannot be swapped between check and read.
 int openForReading(const std::string& path, struct stat& status) {
     FileSystem& fs = FileSystem::current();
     const auto deadline = std::chrono::steady_clock::now() + MissingWait;
     for (;;) {
         // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
-        FileHandle handle(fs.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
+        FileHandle handle(
+            fs.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
         if (handle.valid()) {
             int error = 0;
             if (fs.fstat(handle.get(), &status) != 0)
@@ -104,17 +116,13 @@ std::optional<std::string> readCurrentIfChanged(const std::string& target,
     return base ? ReadWholeIfChanged(handle.get(), status, *base) : ReadWhole(handle.get(), status);
 }
 
-// The folder whose lock a read of the list takes: that of the file its links lead to.
-std::string lockedFolderOf(const std::string& name) {
-    const std::string target = ResolveLinks(name);
-    return ExtractFileDir(target.empty() ? name : target);
-}
-
 // The list's bytes on the read-ahead's thread, or nothing when they cannot be had: a failure's
 // message is made by the load, on the main thread.
 std::optional<std::string> readAhead(const std::string& name, struct stat& status) {
-    FolderLock lock(lockedFolderOf(name), FolderLock::Shared);
-    FileHandle handle(openForReading(name, status));
+    // Only links the load would follow lead anywhere: the same target, under the same lock.
+    const std::string target = FollowLinksOfName(name);
+    FolderLock lock(ExtractFileDir(target), FolderLock::Shared);
+    FileHandle handle(openForReading(target, status));
     if (!handle.valid())
         return std::nullopt;
     try {
@@ -142,9 +150,10 @@ void ListFile::ReadAhead(std::string name) {
 }
 
 std::optional<std::string> ListFile::read(const std::string_view* known) const {
-    FolderLock lock(lockedFolderOf(m_name), FolderLock::Shared);
+    const std::string target = Target();
+    FolderLock lock(ExtractFileDir(target), FolderLock::Shared);
     struct stat status;
-    FileHandle handle(openForReading(m_name, status));
+    FileHandle handle(openForReading(target, status));
     if (!handle.valid()) {
         const int error = errno;
         ::ReadAhead::End();
@@ -177,13 +186,11 @@ ListFile::Saved ListFile::SaveFrom(const Maker& make, bool evenIfSame) const {
 }
 
 std::string ListFile::Target() const {
-    return ResolveLinks(m_name);
+    return FollowLinksOfName(m_name);
 }
 
 void ListFile::RemoveStaleTemporaries() const {
     const std::string target = Target();
-    if (target.empty())
-        return;
     const std::string folder = ExtractFileDir(target);
     FolderLock lock(folder, FolderLock::Exclusive);
     if (lock.held())
@@ -194,26 +201,32 @@ ListFile::Saved ListFile::save(const std::string_view* base, const BasePicker* p
                                std::string text, const Maker* make, bool evenIfSame) const {
     FileSystem& fs = FileSystem::current();
     const std::string target = Target();
-    if (target.empty())
-        raiseCreate(errno);
     const std::string folder = ExtractFileDir(target);
     FolderLock lock(folder, FolderLock::Exclusive);
     if (lock.held())
         TemporaryFile::RemoveStale(folder, ExtractFileName(target));
 
+    // A link in the target's place is not followed: it is replaced, and takes a new list's mode.
     mode_t mode = 0666 & ~processUmask();
     struct stat status;
-    if (::stat(target.c_str(), &status) == 0) {
+    if (entryStatus(target, status)) {
         if (S_ISDIR(status.st_mode))
             raiseCreate(EISDIR);
         if (!S_ISREG(status.st_mode))
             raiseCreate(EINVAL);
         // A file the user may not write stays as it is, although its folder would let a rename
         // replace it.
-        FileHandle probe(fs.open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
-        if (!probe.valid())
+        FileHandle probe(
+            fs.open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
+        if (probe.valid()) {
+            if (fs.fstat(probe.get(), &status) != 0)
+                raiseCreate(errno);
+            if (!S_ISREG(status.st_mode))
+                raiseCreate(EINVAL);
+            mode = status.st_mode & 07777;
+        } else if (errno != ELOOP) {
             raiseCreate(errno);
-        mode = status.st_mode & 07777;
+        }
     }
 
     Saved saved;
@@ -251,9 +264,13 @@ void ListFile::replace(const std::string& target, const std::string& text, int m
         // writable list be rewritten where it stands; a full disk does not get that risk.
         if (error != EACCES && error != EPERM && error != EOPNOTSUPP && error != EINVAL)
             raiseCreate(error);
-        FileHandle file(fs.open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY, 0));
+        FileHandle file(
+            fs.open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
         if (!file.valid())
-            raiseCreate(errno == ENOENT ? error : errno);
+            raiseCreate(errno == ENOENT || errno == ELOOP ? error : errno);
+        struct stat status;
+        if (fs.fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+            raiseCreate(error);
         writeAll(file.get(), text);
         if (fs.ftruncate(file.get(), static_cast<off_t>(text.size())) != 0 ||
             fs.fsync(file.get()) != 0 || !file.reset())

@@ -51,7 +51,10 @@ public:
     // when the file it opens is the one read ahead, unchanged since.
     static void ReadAhead(std::string name);
 
-    // The file a save replaces, with symbolic links followed, or "" when they cannot be.
+    // The file that reads open and saves replace: the list's own name, or where its symbolic links
+    // lead while each leads to a file of the list's file name (a user's link to a list kept in a
+    // synced folder). A link that leads to any other name is never read nor written through: it
+    // is the target itself, refused by reads, and a save puts the list in its place.
     std::string Target() const;
     // Clears what killed saves left beside the list.
     void RemoveStaleTemporaries() const;

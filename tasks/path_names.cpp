@@ -61,8 +61,9 @@ std::string SystemErrorMessage(int error) {
     return trimmed(std::string(buffer, length));
 }
 
-// Windows' links need rights that a user seldom has; the list is taken as it is named there.
-std::string ResolveLinks(std::string path) {
+// Windows' links need rights that a user seldom has, and sync services there carry none: a link is
+// never followed, and opening one is refused.
+std::string FollowLinksOfName(std::string path) {
     return path;
 }
 
@@ -96,19 +97,23 @@ bool FileExists(const std::string& name) {
     return ::stat(name.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-std::string ResolveLinks(std::string path) {
+std::string FollowLinksOfName(std::string path) {
+    const std::string first = path;
+    const std::string name = ExtractFileName(path);
     for (int hops = 0; hops < 40; ++hops) {
         struct stat status;
         if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
             return path;
         std::string target(PATH_MAX, '\0');
         const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
-        if (length < 0)
-            return {};
+        if (length <= 0 || static_cast<size_t>(length) == target.size())
+            return path;
         target.resize(static_cast<size_t>(length));
+        if (ExtractFileName(target) != name)
+            return path;
         path = target.front() == '/' ? target : ExtractFileDir(path) + "/" + target;
     }
-    errno = ELOOP;
-    return {};
+    // A loop of links of that name leads nowhere: the first one stands for it.
+    return first;
 }
 #endif

@@ -15,10 +15,10 @@ std::string ExpandFileName(const std::string& name);
 // The system's text for an error number, without trailing blanks, control characters and dots.
 std::string SystemErrorMessage(int error);
 
-// The path with a chain of symbolic links followed to the file it names, so that a save replaces
-// the link's target and the link stays; "" with errno set when they cannot be (a loop, a link that
-// cannot be read).
-std::string ResolveLinks(std::string path);
+// The path with its chain of symbolic links followed for as long as each link leads to a file of
+// the path's own file name. The chain ends at the first link that leads to another name, into a
+// loop, or cannot be read, and the path of that link comes back; on Windows the path itself.
+std::string FollowLinksOfName(std::string path);
 
 // True when the current directory holds an entry of that name that is not a directory.
 bool FileExists(const std::string& name);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/temporary_file.h"
 
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef _WIN32
@@ -15,9 +15,16 @@
 
 namespace {
 
-constexpr int SuffixLength = 6;
+// Six characters for the process number, two for a check on them.
+constexpr size_t NumberLength = 6;
+constexpr size_t SuffixLength = NumberLength + 2;
 constexpr char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+// A leftover of ours whose number a live process has again.
 constexpr time_t StaleAge = 60;
+// A name of another program's (rsync names what it writes ".<name>.<six letters>"), or of ours
+// made before the names carried a check: a writer waiting on a slow network leaves its file
+// untouched for a good while.
+constexpr time_t ForeignStaleAge = 3600;
 #ifdef _WIN32
 constexpr long long MaxPid = 0xFFFFFFFFLL;
 #else
@@ -28,29 +35,52 @@ std::string prefixFor(const std::string& listName) {
     return "." + listName + ".";
 }
 
+int digitOf(char c) {
+    const char* digit = std::char_traits<char>::find(Digits, 62, c);
+    return digit ? static_cast<int>(digit - Digits) : -1;
+}
+
+// Two digits that a random name matches once in 3,844. The weights are odd and no multiple of 31,
+// so that no change of a single digit (by at most 61) keeps the sum modulo 62 * 62.
+std::string checkFor(std::string_view number) {
+    int sum = 1237;
+    int weight = 1;
+    for (const char c : number) {
+        sum += weight * digitOf(c);
+        weight += 2;
+    }
+    sum %= 62 * 62;
+    return {Digits[sum / 62], Digits[sum % 62]};
+}
+
 // One name per process: a save runs only under the folder's lock, so no two saves of one
 // process, nor of two processes, meet on a name.
 std::string suffixFor(long long pid) {
-    std::string suffix(SuffixLength, '0');
-    for (int i = SuffixLength - 1; i >= 0; --i, pid /= 62)
-        suffix[static_cast<size_t>(i)] = Digits[pid % 62];
-    return suffix;
+    std::string suffix(NumberLength, '0');
+    for (size_t i = NumberLength; i-- > 0; pid /= 62)
+        suffix[i] = Digits[pid % 62];
+    return suffix + checkFor(suffix);
 }
 
-long long pidOf(const std::string& suffix) {
+// The process a name of ours names, or 0 for a name that is not ours.
+long long pidOf(std::string_view suffix) {
+    if (suffix.size() != SuffixLength ||
+        checkFor(suffix.substr(0, NumberLength)) != suffix.substr(NumberLength))
+        return 0;
     long long pid = 0;
-    for (const char c : suffix) {
-        const char* digit = std::char_traits<char>::find(Digits, 62, c);
-        pid = pid * 62 + (digit - Digits);
-    }
-    return pid;
+    for (const char c : suffix.substr(0, NumberLength))
+        pid = pid * 62 + digitOf(c);
+    return pid >= 2 && pid <= MaxPid ? pid : 0;
 }
 
-bool isOurs(const std::string& name, const std::string& prefix) {
-    if (name.size() != prefix.size() + SuffixLength || name.compare(0, prefix.size(), prefix) != 0)
+// Names of ours, those made before they carried a check, and other programs' made alike.
+bool isLeftover(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + SuffixLength && name.size() != prefix.size() + NumberLength)
+        return false;
+    if (name.compare(0, prefix.size(), prefix) != 0)
         return false;
     for (size_t i = prefix.size(); i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+        if (digitOf(name[i]) < 0)
             return false;
     return true;
 }
@@ -86,6 +116,23 @@ bool processGone(long long pid) {
     return !running;
 #else
     return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+#endif
+}
+
+// Removes a leftover only while no one has it open there, through the handle that found so, so
+// that no one can open it in between: on Windows a file that opens with no sharing is one no other
+// program is writing. Linux tells no such thing; there the names and their ages must do.
+void removeLeftover(const std::string& path) {
+#ifdef _WIN32
+    const HANDLE handle = ::CreateFileW(FullWidePath(path.c_str()).c_str(), DELETE, 0, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    FILE_DISPOSITION_INFO dispose = {TRUE};
+    ::SetFileInformationByHandle(handle, FileDispositionInfo, &dispose, sizeof dispose);
+    ::CloseHandle(handle);
+#else
+    FileSystem::current().unlink(path.c_str());
 #endif
 }
 
@@ -161,19 +208,17 @@ void TemporaryFile::RemoveStale(const std::string& folder, const std::string& li
     const time_t now = ::time(nullptr);
     while (const dirent* entry = ::readdir(directory)) {
         const std::string name = entry->d_name;
-        if (!isOurs(name, prefix))
+        if (!isLeftover(name, prefix))
             continue;
         const std::string path = folder + "/" + name;
         time_t modified = 0;
         if (!plainFileTime(path, modified))
             continue;
-        // Other programs name their temporary files this way too (rsync: a dot, the name and six
-        // random letters); one whose letters name no process number of ours may be being written
-        // right now, and goes only once it has lain untouched a while.
+        // Another program's may be being written right now, and goes only once it has lain
+        // untouched a good while.
         const long long pid = pidOf(name.substr(prefix.size()));
-        const bool ours = pid >= 2 && pid <= MaxPid;
-        if ((ours && processGone(pid)) || now - modified > StaleAge)
-            FileSystem::current().unlink(path.c_str());
+        if (pid ? processGone(pid) || now - modified > StaleAge : now - modified > ForeignStaleAge)
+            removeLeftover(path);
     }
     ::closedir(directory);
 }

@@ -6,9 +6,9 @@
 #include <string>
 
 // The new text of a list on its way in: an unnamed file in the list's folder where the file
-// system allows it, else one named ".<list name>.<six characters naming the process>". Only the
-// instant between naming it and renaming it over the list, or a save killed while it uses a
-// named one, can leave it behind, and RemoveStale clears such leftovers.
+// system allows it, else one named ".<list name>.<six characters naming the process><two checking
+// them>". Only the instant between naming it and renaming it over the list, or a save killed while
+// it uses a named one, can leave it behind, and RemoveStale clears such leftovers.
 class TemporaryFile {
 public:
     TemporaryFile(const std::string& folder, const std::string& listName);
@@ -26,7 +26,9 @@ public:
     bool replace(const std::string& target);
 
     // Removes leftovers of killed saves that no live save can own: their process is gone, or they
-    // are over a minute old. Only for a caller holding the folder's exclusive lock.
+    // are over a minute old. Names of that form that are not ours, as rsync gives what it writes,
+    // go only once untouched for an hour; on Windows nothing goes that another program holds
+    // open. Only for a caller holding the folder's exclusive lock.
     static void RemoveStale(const std::string& folder, const std::string& listName);
 
 private:

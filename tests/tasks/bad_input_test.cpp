@@ -106,19 +106,21 @@ INSTANTIATE_TEST_SUITE_P(
     Places, SpecialFileTest,
     testing::Values(Special{"Directory", [] { ::mkdir(Name.c_str(), 0755); }, "Is a directory"},
                     Special{"Fifo", [] { ::mkfifo(Name.c_str(), 0644); }, "Invalid argument"},
-                    Special{"EndlessDevice", [] { ::symlink("/dev/zero", Name.c_str()); },
-                            "Invalid argument"},
+                    Special{"LinkToAnEndlessDevice", [] { ::symlink("/dev/zero", Name.c_str()); },
+                            "Too many levels of symbolic links"},
                     Special{"LinkLoop", [] { ::symlink(Name.c_str(), Name.c_str()); },
                             "Too many levels of symbolic links"},
-                    Special{"DanglingLink", [] { ::symlink("nowhere.txt", Name.c_str()); },
+                    Special{"DanglingLink",
+                            [] { ::symlink(("nowhere/" + Name).c_str(), Name.c_str()); },
                             "No such file or directory"}),
     [](const testing::TestParamInfo<Special>& info) { return info.param.name; });
 
 TEST(BadInputTest, ASaveThroughADanglingLinkCreatesItsTarget) {
     TempDir dir;
-    ::symlink("target.txt", Name.c_str());
+    ::mkdir("synced", 0755);
+    ::symlink(("synced/" + Name).c_str(), Name.c_str());
     ListFile(Name).SaveText(JoinLines({"made"}));
-    EXPECT_EQ(TempDir::read("target.txt"), "made\r\n");
+    EXPECT_EQ(TempDir::read("synced/" + Name), "made\r\n");
     struct stat status;
     ASSERT_EQ(::lstat(Name.c_str(), &status), 0);
     EXPECT_TRUE(S_ISLNK(status.st_mode));

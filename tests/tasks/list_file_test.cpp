@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "failure_of.h"
+#ifndef _WIN32
+#include "as_nobody.h"
+#endif
 #include "tasks/exceptions.h"
 #include "tasks/file_system.h"
 #include "tasks/list_file.h"
@@ -16,6 +19,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #ifndef _WIN32
 #include <sys/wait.h>
 #endif
@@ -23,23 +27,6 @@
 namespace {
 
 const std::string Name = "list.txt";
-
-#ifndef _WIN32
-// Runs the check in a child process as the unprivileged user, since root may write anything.
-bool asNobody(const std::function<bool()>& check) {
-    if (::getuid() != 0)
-        return check();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(2);
-        ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-#endif
 
 } // namespace
 
@@ -68,23 +55,6 @@ TEST_F(ListFileTest, OpenFailuresNameTheFullPathAndTheSystemsText) {
               "Cannot open file \"" + full() + "\". Is a directory");
     EXPECT_EQ(failureOf<EFCreateError>([&] { file.SaveText(JoinLines({"x"})); }),
               "Cannot create file \"" + full() + "\". Is a directory");
-}
-
-TEST_F(ListFileTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
-    TempDir::write("target.txt", "old\r\n");
-    ASSERT_EQ(::symlink("target.txt", Name.c_str()), 0);
-    file.SaveText(JoinLines({"new"}));
-    struct stat status;
-    ASSERT_EQ(::lstat(Name.c_str(), &status), 0);
-    EXPECT_TRUE(S_ISLNK(status.st_mode));
-    EXPECT_EQ(TempDir::read("target.txt"), "new\r\n");
-
-    ::unlink(Name.c_str());
-    ASSERT_EQ(::symlink(Name.c_str(), Name.c_str()), 0);
-    EXPECT_EQ(failureOf<EFOpenError>([&] { file.Read(); }),
-              "Cannot open file \"" + full() + "\". Too many levels of symbolic links");
-    EXPECT_EQ(failureOf<EFCreateError>([&] { file.SaveText(JoinLines({})); }),
-              "Cannot create file \"" + full() + "\". Too many levels of symbolic links");
 }
 
 TEST_F(ListFileTest, TheFileKeepsItsPermissionBits) {
@@ -164,32 +134,6 @@ TEST_F(ListFileTest, AnUnchangedFileIsToldApartFromAChangedOneOfTheSameSize) {
     EXPECT_EQ(file.ReadIfChanged(bytes), changed);
     EXPECT_EQ(file.ReadIfChanged(bytes.substr(1)), changed);
     EXPECT_EQ(file.ReadIfChanged(""), changed);
-}
-
-TEST_F(ListFileTest, LeftoversOfKilledSavesAreRemovedOnceNoLiveSaveCanOwnThem) {
-    TempDir::write(Name, "x\r\n");
-    // Named after processes: 1 (alive, but the file is old) and 4,000,000 (beyond any running).
-    const std::string old = "." + Name + ".000001", dead = "." + Name + ".00Gma8";
-    // Named as rsync names what it is writing: kept while fresh, removed once it has lain an hour.
-    const std::string writing = "." + Name + ".xR4q9Z", abandoned = "." + Name + ".Qp3Lz7";
-    const std::string other = "other.txt.zzzzzz";
-    for (const std::string& name : {old, dead, writing, abandoned, other})
-        TempDir::write(name, "partial");
-    for (const std::string& name : {old, abandoned})
-        std::filesystem::last_write_time(name, std::filesystem::last_write_time(name) -
-                                                   std::chrono::hours(1));
-    file.RemoveStaleTemporaries();
-    EXPECT_FALSE(FileExists(old));
-    EXPECT_FALSE(FileExists(dead));
-    EXPECT_TRUE(FileExists(writing));
-    EXPECT_FALSE(FileExists(abandoned));
-    EXPECT_TRUE(FileExists(other));
-    // Every save clears them too.
-    ::unlink(other.c_str());
-    ::unlink(writing.c_str());
-    TempDir::write(dead, "partial");
-    file.SaveText(JoinLines({"y"}));
-    EXPECT_EQ(dir.entries(), 1u);
 }
 
 #ifndef _WIN32

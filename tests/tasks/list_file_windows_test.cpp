@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "failure_of.h"
 #include "tasks/exceptions.h"
+#include "tasks/file_system.h"
 #include "tasks/folder_lock.h"
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
+#include "tasks/windows_links.h"
 #include "temp_dir.h"
 
 #include <windows.h>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <future>
 #include <thread>
 
@@ -114,4 +117,72 @@ TEST_F(ListFileWindowsTest, TheFolderLockIsHeldByOneCopyAtATime) {
     EXPECT_TRUE(std::async(std::launch::async, [&] {
                     return FolderLock(other, FolderLock::Exclusive).held();
                 }).get());
+}
+
+// A file named as rsync names what it writes is left while another program holds it open, even
+// one that lets others delete it, however long it has lain untouched.
+TEST_F(ListFileWindowsTest, ALeftoverAnotherProgramHoldsOpenStays) {
+    TempDir::write(Name, "x\r\n");
+    const std::string writing = "." + Name + ".xR4q9Z";
+    TempDir::write(writing, "partial");
+    std::filesystem::last_write_time(writing, std::filesystem::file_time_type::clock::now() -
+                                                  std::chrono::hours(2));
+    const HANDLE held = ::CreateFileA(writing.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    file.RemoveStaleTemporaries();
+    // Not even marked for deletion once the holder lets go.
+    ::CloseHandle(held);
+    EXPECT_TRUE(std::filesystem::exists(writing));
+    file.RemoveStaleTemporaries();
+    EXPECT_FALSE(std::filesystem::exists(writing));
+    EXPECT_EQ(dir.entries(), 1u);
+}
+
+// Conflict copies are aged from when they last changed here, as on Linux: a sync engine gives the
+// copy it brings the other machine's write time, and a file keeps its creation time through
+// rewrites in place.
+TEST_F(ListFileWindowsTest, TheChangeTimeIsWhenTheFileLastChangedHere) {
+    TempDir::write(Name, "x\r\n");
+    const HANDLE handle = ::CreateFileA(Name.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER dayAgo;
+    dayAgo.LowPart = now.dwLowDateTime;
+    dayAgo.HighPart = now.dwHighDateTime;
+    dayAgo.QuadPart -= 24ULL * 3600 * 10000000;
+    const FILETIME then{dayAgo.LowPart, dayAgo.HighPart};
+    EXPECT_TRUE(::SetFileTime(handle, &then, nullptr, &then));
+    ::CloseHandle(handle);
+
+    FileHandle file(FileSystem::current().open(Name.c_str(), O_RDONLY, 0));
+    ASSERT_TRUE(file.valid());
+    struct stat status;
+    ASSERT_EQ(FileSystem::current().fstat(file.get(), &status), 0);
+    const time_t seconds = std::time(nullptr);
+    EXPECT_LT(status.st_mtime, seconds - 3600);
+    EXPECT_GE(status.st_ctime, seconds - 60);
+    EXPECT_LE(status.st_ctime, seconds + 60);
+}
+
+// Links and junctions are refused like links on Linux; a cloud file's placeholder, as OneDrive,
+// Dropbox and Nextcloud leave for a list or a conflict copy not fetched yet, is the file itself.
+TEST(ReparseTagTest, OnlyTagsThatSendTheNameElsewhereAreLinks) {
+    struct Tag {
+        const char* what;
+        unsigned long tag;
+        bool link;
+    };
+    const Tag tags[] = {
+        {"symbolic link", 0xA000000C, true},     {"junction", 0xA0000003, true},
+        {"WSL's link", 0xA000001D, true},        {"cloud file", 0x9000001A, false},
+        {"cloud file 1", 0x9000101A, false},     {"cloud file F", 0x9000F01A, false},
+        {"OneDrive's own", 0x80000021, false},   {"deduplicated", 0x80000013, false},
+        {"compressed (WOF)", 0x80000017, false}, {"app execution alias", 0x8000001B, false},
+    };
+    for (const Tag& t : tags)
+        EXPECT_EQ(IsLinkReparseTag(t.tag), t.link) << t.what;
 }
