@@ -146,7 +146,14 @@ void Simulation::run(Result& result, std::string& traceText) {
             programs[machine]->Open();
         users[machine]->Start(actionsEnd);
     }
+    // A storm of events that holds the virtual clock still would never end the run.
+    constexpr std::size_t MaxEvents = 2'000'000;
+    std::size_t events = 0;
     while (queue.RunNext(actionsEnd)) {
+        if (++events > MaxEvents) {
+            result.failures.push_back("an event storm held the clock");
+            break;
+        }
     }
 
     trace.Log("setup", "settling");
@@ -159,7 +166,7 @@ void Simulation::run(Result& result, std::string& traceText) {
             lines = trace.Size();
             lastChange = queue.Now();
         }
-        if (queue.Now() > actionsEnd + MaxSettle) {
+        if (queue.Now() > actionsEnd + MaxSettle || ++events > MaxEvents) {
             result.failures.push_back("did not settle");
             break;
         }

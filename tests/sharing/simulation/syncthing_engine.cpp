@@ -169,9 +169,8 @@ void SyncthingEngine::pull(int machine, const std::string& name) {
     Version chosen = *winner;
     log("m" + std::to_string(machine + 1) + " pulls " + name + ' ' + listed(chosen.vector) +
         " from m" + std::to_string(chosen.modifiedBy + 1));
-    if (had && compare(chosen, *local) == Order::Concurrent) {
-        if (name == SimFolder::ListName)
-            moveAside(machine, *local, chosen);
+    if (had && compare(chosen, *local) == Order::Concurrent && name == SimFolder::ListName) {
+        moveAside(machine, *local, chosen);
         // As Syncthing does, the version taken in a conflict counts every change both sides knew
         // of, so that the next local change is newer than both.
         for (const auto& [device, counter] : local->vector)
