@@ -138,13 +138,21 @@ private:
                     return {x, y, true};
             }
         }
-        // Too costly to search on: split where the forward search got furthest.
-        long best = fmin;
-        for (long d = fmin; d <= fmax; d += 2)
-            if (2 * forward(d) - d > 2 * forward(best) - best)
-                best = d;
-        const long x = forward(best), y = x - best;
-        return {x, y, x + y > a0 + b0 && (x < a1 || y < b1)};
+        // Too costly to search on: split where the forward search got furthest. A diagonal's
+        // furthest point may lie beyond the box (a step taken from its edge), so each is brought
+        // back onto the edge along its diagonal, and the split kept off both corners so that each
+        // half is smaller than the whole.
+        long x = a0, y = b0;
+        for (long d = fmin; d <= fmax; d += 2) {
+            long dx = std::min(forward(d), a1), dy = dx - d;
+            if (dy > b1)
+                dx = b1 + d, dy = b1;
+            if (dx + dy > x + y)
+                x = dx, y = dy;
+        }
+        if (x == a1 && y == b1)
+            --y;
+        return {x, y, x + y > a0 + b0};
     }
 
     const Sequence& m_a;

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Merges of lists far apart, held to the rules every merge keeps whatever the sides did.
+#include "tasks/list_merge.h"
+
+#include "merge_rules.h"
+#include "tasks/list_format.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Items = std::vector<std::string>;
+
+Items numbered(const std::string& prefix, size_t count) {
+    Items items;
+    for (size_t i = 0; i < count; ++i)
+        items.push_back(prefix + std::to_string(i));
+    return items;
+}
+
+Items reversed(Items items) {
+    std::reverse(items.begin(), items.end());
+    return items;
+}
+
+Items shuffled(Items items) {
+    std::mt19937 random(7);
+    for (size_t i = items.size(); i > 1; --i)
+        std::swap(items[i - 1], items[random() % i]);
+    return items;
+}
+
+// Every tenth item gone and a new one after every seventh.
+Items edited(const Items& items, const std::string& added) {
+    Items out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (i % 10 != 3)
+            out.push_back(items[i]);
+        if (i % 7 == 0)
+            out.push_back(added + std::to_string(i));
+    }
+    return out;
+}
+
+Items merge(const Items& base, const Items& mine, const Items& theirs) {
+    return SplitLines(MergeLists(JoinLines(base), JoinLines(mine), JoinLines(theirs)));
+}
+
+struct Shape {
+    const char* what;
+    // From a base list: mine, then theirs; an empty function leaves that side as the base.
+    std::function<Items(const Items&)> mine, theirs;
+    // Few texts, each many times over, instead of distinct items.
+    bool repeats = false;
+};
+
+void PrintTo(const Shape& shape, std::ostream* out) {
+    *out << shape.what;
+}
+
+class FarApartTest : public testing::TestWithParam<std::tuple<Shape, size_t>> {};
+
+TEST_P(FarApartTest, KeepsTheRules) {
+    const auto& [shape, size] = GetParam();
+    Items base = numbered("item ", size);
+    if (shape.repeats)
+        for (size_t i = 0; i < size; ++i)
+            base[i] = "item " + std::to_string(i * i % 37);
+    const Items mine = shape.mine ? shape.mine(base) : base;
+    const Items theirs = shape.theirs ? shape.theirs(base) : base;
+    const Items merged = merge(base, mine, theirs);
+    // An unchanged side gives the other side whole, however far that one went.
+    if (!shape.mine) {
+        EXPECT_EQ(merged, theirs);
+    } else if (!shape.theirs) {
+        EXPECT_EQ(merged, mine);
+    }
+    EXPECT_EQ(BrokenMergeRule(base, mine, theirs, merged), "");
+}
+
+std::string shapeName(const testing::TestParamInfo<FarApartTest::ParamType>& info) {
+    std::string name = std::get<0>(info.param).what;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+    return name + "_" + std::to_string(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, FarApartTest,
+    testing::Combine(
+        testing::Values(
+            Shape{"theirs reversed", {}, reversed}, Shape{"mine reversed", reversed, {}},
+            Shape{"theirs shuffled", {}, shuffled},
+            Shape{"theirs all new", {}, [](const Items& b) { return numbered("new ", b.size()); }},
+            Shape{"both all new", [](const Items& b) { return numbered("mine ", b.size()); },
+                  [](const Items& b) { return numbered("theirs ", b.size()); }},
+            Shape{"mine all new, theirs edited and reversed",
+                  [](const Items& b) { return numbered("mine ", b.size()); },
+                  [](const Items& b) { return reversed(edited(b, "theirs ")); }},
+            Shape{"mine edited and shuffled, theirs edited",
+                  [](const Items& b) { return shuffled(edited(b, "mine ")); },
+                  [](const Items& b) { return edited(b, "theirs "); }},
+            Shape{"repeated texts: mine shuffled, theirs reversed", shuffled, reversed, true}),
+        testing::Values(size_t{5000}, size_t{100000})),
+    shapeName);
+
+} // namespace
