@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -27,56 +28,82 @@ std::string CommonLines(const LineSequence& a, const LineSequence& b) {
     return common;
 }
 
-// For each item that both sides added somewhere, how many of this copy's additions of it are the
-// same item as the file's: an item typed on both machines, or moved on both sides, is one item
-// wherever each put it. Counted by content, as a merge of counts would: both sides added (or
-// deleted) an item means the larger change, one added and the other deleted means both changes.
-std::unordered_map<std::string_view, size_t>
-addedTwice(const LineSequence& b, const LineSequence& m, const LineSequence& t,
-           const std::vector<long>& inMine, const std::vector<long>& inTheirs,
-           const std::vector<bool>& mineKept, const std::vector<bool>& theirsKept) {
+// How many copies of a text are kept where counting by content must settle it, as a merge of
+// counts would: both sides added (or deleted) copies means the larger change, one added and the
+// other deleted means both changes. Two such cases. An item that both sides added somewhere is
+// one item wherever each put it (typed on both machines, or moved on both sides): so many of this
+// copy's additions of it are left out. And where a text is in the base more than once, the two
+// diffs may read one delete on each side as deletes of different copies: so many of the copies
+// that one side deleted and the other kept are kept after all.
+struct Settlement {
+    std::unordered_map<std::string_view, size_t> surplus, restored;
+};
+
+Settlement settle(const LineSequence& b, const LineSequence& m, const LineSequence& t,
+                  const std::vector<long>& inMine, const std::vector<long>& inTheirs,
+                  const std::vector<bool>& mineKept, const std::vector<bool>& theirsKept) {
     struct Counts {
         long base = 0, mine = 0, theirs = 0, kept = 0, addedMine = 0, addedTheirs = 0;
+        long keptMine = 0, keptTheirs = 0;
     };
     std::unordered_map<std::string_view, Counts> counts;
-    for (size_t j = 0; j < t.Size(); ++j)
-        if (!theirsKept[j])
-            ++counts[t[j]].addedTheirs;
-    bool any = false;
-    for (size_t j = 0; j < m.Size(); ++j)
-        if (!mineKept[j]) {
-            const auto found = counts.find(m[j]);
-            if (found != counts.end()) {
-                ++found->second.addedMine;
-                any = true;
-            }
-        }
-    std::unordered_map<std::string_view, size_t> surplus;
-    if (!any)
-        return surplus;
-    std::erase_if(counts, [](const auto& entry) { return entry.second.addedMine == 0; });
+    {
+        std::unordered_set<std::string_view> addedTheirs, keptMine;
+        for (size_t j = 0; j < t.Size(); ++j)
+            if (!theirsKept[j])
+                addedTheirs.insert(t[j]);
+        for (size_t j = 0; j < m.Size(); ++j)
+            if (!mineKept[j] && addedTheirs.count(m[j]) != 0)
+                counts[m[j]];
+        for (size_t i = 0; i < b.Size(); ++i)
+            if (inMine[i] >= 0 && inTheirs[i] < 0)
+                keptMine.insert(b[i]);
+        for (size_t i = 0; i < b.Size(); ++i)
+            if (inTheirs[i] >= 0 && inMine[i] < 0 && keptMine.count(b[i]) != 0)
+                counts[b[i]];
+    }
+    Settlement settled;
+    if (counts.empty())
+        return settled;
     for (size_t i = 0; i < b.Size(); ++i)
         if (const auto found = counts.find(b[i]); found != counts.end()) {
             ++found->second.base;
-            if (inMine[i] >= 0 && inTheirs[i] >= 0)
-                ++found->second.kept;
+            found->second.kept += inMine[i] >= 0 && inTheirs[i] >= 0;
+            found->second.keptMine += inMine[i] >= 0 && inTheirs[i] < 0;
+            found->second.keptTheirs += inTheirs[i] >= 0 && inMine[i] < 0;
         }
     for (size_t j = 0; j < m.Size(); ++j)
-        if (const auto found = counts.find(m[j]); found != counts.end())
+        if (const auto found = counts.find(m[j]); found != counts.end()) {
             ++found->second.mine;
+            found->second.addedMine += !mineKept[j];
+        }
     for (size_t j = 0; j < t.Size(); ++j)
-        if (const auto found = counts.find(t[j]); found != counts.end())
+        if (const auto found = counts.find(t[j]); found != counts.end()) {
             ++found->second.theirs;
+            found->second.addedTheirs += !theirsKept[j];
+        }
     for (const auto& [line, c] : counts) {
         const long dm = c.mine - c.base, dt = c.theirs - c.base;
         const long wanted = dm >= 0 && dt >= 0   ? c.base + std::max(dm, dt)
                             : dm <= 0 && dt <= 0 ? c.base + std::min(dm, dt)
                                                  : c.base + dm + dt;
         const long placed = c.kept + c.addedMine + c.addedTheirs;
-        if (placed > wanted)
-            surplus[line] = static_cast<size_t>(std::min(placed - wanted, c.addedMine));
+        if (placed > wanted && c.addedMine > 0 && c.addedTheirs > 0)
+            settled.surplus[line] = static_cast<size_t>(std::min(placed - wanted, c.addedMine));
+        else if (placed < wanted)
+            settled.restored[line] =
+                static_cast<size_t>(std::min(wanted - placed, c.keptMine + c.keptTheirs));
     }
-    return surplus;
+    return settled;
+}
+
+// Counts one use of a text off a settled number, if any is left.
+bool takeOne(std::unordered_map<std::string_view, size_t>& counts, std::string_view line) {
+    const auto found = counts.find(line);
+    if (found == counts.end() || found->second == 0)
+        return false;
+    --found->second;
+    return true;
 }
 
 } // namespace
@@ -98,9 +125,7 @@ std::string MergeLists(std::string_view base, std::string_view mine, std::string
         if (inTheirs[i] >= 0)
             theirsKept[static_cast<size_t>(inTheirs[i])] = true;
     }
-    const std::unordered_map<std::string_view, size_t> surplus =
-        addedTwice(b, m, t, inMine, inTheirs, mineKept, theirsKept);
-    std::unordered_map<std::string_view, size_t> dropped;
+    Settlement settled = settle(b, m, t, inMine, inTheirs, mineKept, theirsKept);
 
     std::string out;
     // About what both sides added to the base, so that the text is never moved as it grows.
@@ -117,17 +142,11 @@ std::string MergeLists(std::string_view base, std::string_view mine, std::string
         const size_t em = s < b.Size() ? static_cast<size_t>(inMine[s]) : m.Size();
         const size_t et = s < b.Size() ? static_cast<size_t>(inTheirs[s]) : t.Size();
         for (size_t j = jt; j < et; ++j)
-            if (!theirsKept[j])
+            if (!theirsKept[j] || takeOne(settled.restored, t[j]))
                 append(out, t[j]);
-        for (size_t j = jm; j < em; ++j) {
-            if (mineKept[j])
-                continue;
-            const auto extra = surplus.find(m[j]);
-            if (extra != surplus.end() && dropped[m[j]] < extra->second)
-                ++dropped[m[j]];
-            else
+        for (size_t j = jm; j < em; ++j)
+            if (mineKept[j] ? takeOne(settled.restored, m[j]) : !takeOne(settled.surplus, m[j]))
                 append(out, m[j]);
-        }
         if (s == b.Size())
             break;
         append(out, b[s]);

@@ -8,7 +8,8 @@
 // copy's list and the file as another copy or a sync service left it, all in the list file's byte
 // format. Items added on either side are kept in their place, items deleted on either side are
 // gone, moves hold; where both sides changed the same stretch, the file's new items come first,
-// then this copy's, and an item both sides added is kept once, where the file has it. With no base
-// (empty), the lines both lists share stand in for it, so every item of both is kept. Returns the
-// merged list, each item followed by CR LF.
+// then this copy's, and an item both sides added is kept once, where the file has it. An item in a
+// list more than once counts by copies: where both sides deleted one copy, one copy is gone,
+// whichever copy each deleted. With no base (empty), the lines both lists share stand in for it, so
+// every item of both is kept. Returns the merged list, each item followed by CR LF.
 std::string MergeLists(std::string_view base, std::string_view mine, std::string_view theirs);

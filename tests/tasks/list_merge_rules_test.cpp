@@ -106,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
             Shape{"mine edited and shuffled, theirs edited",
                   [](const Items& b) { return shuffled(edited(b, "mine ")); },
                   [](const Items& b) { return edited(b, "theirs "); }},
-            Shape{"repeated texts: mine shuffled, theirs reversed", shuffled, reversed, true}),
+            Shape{"repeated texts: mine shuffled, theirs reversed", shuffled, reversed, true},
+            Shape{"repeated texts: mine edited, theirs edited and reversed",
+                  [](const Items& b) { return edited(b, "item "); },
+                  [](const Items& b) { return reversed(edited(b, "item ")); }, true}),
         testing::Values(size_t{5000}, size_t{100000})),
     shapeName);
 

@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
                     MergeCase{"no base, the same items in another order", "", "abc", "cab", "cab"},
                     MergeCase{"no base, one side empty", "", "", "ab", "ab"},
                     MergeCase{"edited here (taken out, put back at the end), appended there", "abc",
-                              "acB", "abcy", "acyB"}));
+                              "acB", "abcy", "acyB"},
+                    MergeCase{"a repeated item deleted once on both sides, added above there",
+                              "fmmp", "fmp", "cfmp", "cfmp"}));
 
 TEST(MergeTest, ReadsTheFileByTheReaderRulesAndWritesCrLf) {
     EXPECT_EQ(MergeLists("a\nb\n", "a\r\nb\r\nx\r\n", "a\rb\ry"), "a\r\nb\r\ny\r\nx\r\n");
