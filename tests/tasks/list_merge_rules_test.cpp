@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Merges of lists far apart, held to the rules every merge keeps whatever the sides did.
+// Merges of lists far apart, and of random edits to short lists full of repeated items, held to
+// the rules every merge keeps whatever the sides did.
 #include "tasks/list_merge.h"
 
 #include "merge_rules.h"
@@ -98,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
             Shape{"theirs reversed", {}, reversed}, Shape{"mine reversed", reversed, {}},
             Shape{"theirs shuffled", {}, shuffled},
             Shape{"theirs all new", {}, [](const Items& b) { return numbered("new ", b.size()); }},
+            Shape{"mine shuffled, theirs reversed", shuffled, reversed},
             Shape{"both all new", [](const Items& b) { return numbered("mine ", b.size()); },
                   [](const Items& b) { return numbered("theirs ", b.size()); }},
             Shape{"mine all new, theirs edited and reversed",
@@ -112,5 +114,49 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Items& b) { return reversed(edited(b, "item ")); }, true}),
         testing::Values(size_t{5000}, size_t{100000})),
     shapeName);
+
+// Short lists of a few letters, so that most items are there more than once, each side deleting,
+// adding and moving at random.
+TEST(MergeRulesTest, RandomEditsOfListsWithRepeatedItems) {
+    std::mt19937 random(2024);
+    auto letters = [](const Items& items) {
+        std::string text;
+        for (const std::string& item : items)
+            text += item;
+        return text;
+    };
+    auto edit = [&](Items items) {
+        for (unsigned n = random() % 4; n > 0; --n) {
+            const size_t at = items.empty() ? 0 : random() % items.size();
+            switch (random() % 3) {
+            case 0:
+                if (!items.empty())
+                    items.erase(items.begin() + static_cast<long>(at));
+                break;
+            case 1:
+                items.insert(items.begin() + static_cast<long>(random() % (items.size() + 1)),
+                             std::string(1, static_cast<char>('a' + random() % 6)));
+                break;
+            default:
+                if (!items.empty()) {
+                    const std::string moved = items[at];
+                    items.erase(items.begin() + static_cast<long>(at));
+                    items.insert(items.begin() + static_cast<long>(random() % (items.size() + 1)),
+                                 moved);
+                }
+            }
+        }
+        return items;
+    };
+    for (int trial = 0; trial < 20000; ++trial) {
+        Items base;
+        for (unsigned n = random() % 9; n > 0; --n)
+            base.push_back(std::string(1, static_cast<char>('a' + random() % 4)));
+        const Items mine = edit(base), theirs = edit(base);
+        ASSERT_EQ(BrokenMergeRule(base, mine, theirs, merge(base, mine, theirs)), "")
+            << "base " << letters(base) << ", mine " << letters(mine) << ", theirs "
+            << letters(theirs) << ", merged " << letters(merge(base, mine, theirs));
+    }
+}
 
 } // namespace
