@@ -208,10 +208,27 @@ std::string MergeLists(std::string_view base, std::string_view mine, std::string
     }
     Settlement settled = settle(b, m, t, inMine, inTheirs, mineKept, theirsKept);
 
+    // Where items need putting in order afterwards, the lines are gathered first; otherwise
+    // written at once into about what both sides added to the base, so that the text is never
+    // moved as it grows (nor the large list's memory taken twice).
+    std::vector<std::string_view> lines;
+    std::string out;
+    if (settled.crossed) {
+        lines.reserve(std::max(m.Size(), t.Size()));
+    } else {
+        const std::size_t both = mine.size() + theirs.size();
+        out.reserve(
+            (both > base.size() ? both - base.size() : std::max(mine.size(), theirs.size())) +
+            4096);
+    }
+    const auto emit = [&](std::string_view line) {
+        if (settled.crossed)
+            lines.push_back(line);
+        else
+            append(out, line);
+    };
     // Lines kept by both sides stand still; between two of them, every base line was deleted by
     // at least one side, so what remains is what each side added there, the file's first.
-    std::vector<std::string_view> lines;
-    lines.reserve(std::max(m.Size(), t.Size()));
     size_t i = 0, jm = 0, jt = 0;
     for (;;) {
         size_t s = i;
@@ -221,26 +238,25 @@ std::string MergeLists(std::string_view base, std::string_view mine, std::string
         const size_t et = s < b.Size() ? static_cast<size_t>(inTheirs[s]) : t.Size();
         for (size_t j = jt; j < et; ++j)
             if (!theirsKept[j] || takeOne(settled.restored, t[j]))
-                lines.push_back(t[j]);
+                emit(t[j]);
         for (size_t j = jm; j < em; ++j)
             if (!mineKept[j] && !takeOne(settled.surplus, m[j]))
-                lines.push_back(m[j]);
+                emit(m[j]);
         if (s == b.Size())
             break;
-        lines.push_back(b[s]);
+        emit(b[s]);
         i = s + 1;
         jm = em + 1;
         jt = et + 1;
     }
-    if (settled.crossed)
+    if (settled.crossed) {
         keepAgreedOrder(lines, m, t);
-
-    size_t size = 0;
-    for (const std::string_view line : lines)
-        size += line.size() + 2;
-    std::string out;
-    out.reserve(size);
-    for (const std::string_view line : lines)
-        append(out, line);
+        size_t size = 0;
+        for (const std::string_view line : lines)
+            size += line.size() + 2;
+        out.reserve(size);
+        for (const std::string_view line : lines)
+            append(out, line);
+    }
     return out;
 }
