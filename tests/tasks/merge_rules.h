@@ -8,8 +8,8 @@
 
 // What a merge must hold whatever the two sides did. Every text is in the result at least as often
 // as the side holding it least, and at most as often as the side holding it most. Of the items
-// found once at most in the base and in each side, two that both sides hold in one order and the
-// result holds are in that order in the result too. Returns the first rule broken, or nothing.
+// that each side holds once and the base once at most, two that both sides hold in one order are
+// in that order in the result too. Returns the first rule broken, or nothing.
 inline std::string BrokenMergeRule(const std::vector<std::string>& base,
                                    const std::vector<std::string>& mine,
                                    const std::vector<std::string>& theirs,
