@@ -112,6 +112,9 @@ Settlement settle(const LineSequence& b, const LineSequence& m, const LineSequen
 
 // Counts one use of a text off a settled number, if any is left.
 bool takeOne(std::unordered_map<std::string_view, size_t>& counts, std::string_view line) {
+    // Mostly there is none, and lists far apart ask for every line.
+    if (counts.empty())
+        return false;
     const auto found = counts.find(line);
     if (found == counts.end() || found->second == 0)
         return false;
