@@ -159,4 +159,25 @@ TEST(MergeRulesTest, RandomEditsOfListsWithRepeatedItems) {
     }
 }
 
+// Inputs on which fuzzing found an earlier merge breaking the rules, the texts as the bytes came;
+// merged with their base and with none, as the fuzz target does.
+TEST(MergeRulesTest, InputsFoundByFuzzing) {
+    struct Input {
+        const char* what;
+        std::string base, mine, theirs;
+    };
+    const Input inputs[] = {
+        {"an empty item twice, one deleted on each side", "\n\n", "\n", "\xe4\n\n"},
+        {"an item deleted there and moved first here, one added at the end on both sides", "#@\n\n",
+         "\n#@\n\x10", "#@\n\x10"},
+    };
+    for (const Input& input : inputs)
+        for (const std::string& base : {input.base, std::string()})
+            EXPECT_EQ(BrokenMergeRule(SplitLines(base), SplitLines(input.mine),
+                                      SplitLines(input.theirs),
+                                      SplitLines(MergeLists(base, input.mine, input.theirs))),
+                      "")
+                << input.what << (base.empty() ? ", no base" : "");
+}
+
 } // namespace
