@@ -1,160 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tasks/list_merge.h"
 
+#include "tasks/line_matcher.h"
+#include "tasks/line_sequence.h"
 #include "tasks/list_format.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
-#include <cstring>
-#include <functional>
-#include <memory>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
-
-// The lines of one text where they lie, each with a hash to compare by first: the search
-// compares the same lines many times over.
-class Sequence {
-public:
-    explicit Sequence(std::string_view text) : m_text(text), m_spans(SplitSpans(text)) {
-        m_hashes.reserve(m_spans.size());
-        for (const LineSpan& span : m_spans)
-            m_hashes.push_back(quickHash(line(span)));
-    }
-    std::size_t size() const { return m_spans.size(); }
-    std::string_view operator[](std::size_t i) const { return line(m_spans[i]); }
-    std::uint32_t hash(std::size_t i) const { return m_hashes[i]; }
-
-private:
-    // From the length and the first and last eight bytes only: equal hashes are confirmed by a
-    // full compare anyway, and to-do items rarely differ only in their middle.
-    static std::uint32_t quickHash(std::string_view line) {
-        std::uint64_t head = 0, tail = 0;
-        const std::size_t n = std::min<std::size_t>(8, line.size());
-        std::memcpy(&head, line.data(), n);
-        std::memcpy(&tail, line.data() + line.size() - n, n);
-        std::uint64_t h =
-            (head ^ (tail * 0x9E3779B97F4A7C15ull) ^ line.size()) * 0xFF51AFD7ED558CCDull;
-        return static_cast<std::uint32_t>(h ^ (h >> 32));
-    }
-
-    std::string_view line(const LineSpan& span) const {
-        return m_text.substr(span.offset, span.length);
-    }
-
-    std::string_view m_text;
-    std::vector<LineSpan> m_spans;
-    std::vector<std::uint32_t> m_hashes;
-};
-
-// Myers' diff in linear space, after the middle-snake split as xdiff does it: for each line of
-// the first sequence, the line of the second it is kept as, or -1. Where a stretch would cost
-// more than the limit, it is split at the furthest point reached so far, as xdiff does: the
-// result may then be longer than the shortest, and a merge keeps more, never less.
-class Matcher {
-public:
-    Matcher(const Sequence& a, const Sequence& b)
-        : m_a(a), m_b(b), m_match(a.size(), -1), m_offset(static_cast<long>(b.size()) + 1),
-          // Left uninitialised: the search touches only the diagonals near its path, and pages
-          // never touched cost nothing.
-          m_forward(new long[a.size() + b.size() + 3]),
-          m_backward(new long[a.size() + b.size() + 3]) {
-        // Enough for a few hundred changes in the largest lists, every change in small ones.
-        m_maxCost = std::max<long>(256, 20'000'000 / static_cast<long>(a.size() + b.size() + 1));
-        compare(0, static_cast<long>(a.size()), 0, static_cast<long>(b.size()));
-    }
-    std::vector<long> take() { return std::move(m_match); }
-
-private:
-    struct Split {
-        long x, y;
-        bool found;
-    };
-
-    bool same(long i, long j) const {
-        const auto x = static_cast<size_t>(i), y = static_cast<size_t>(j);
-        return m_a.hash(x) == m_b.hash(y) && m_a[x] == m_b[y];
-    }
-    long& forward(long k) { return m_forward[static_cast<size_t>(k + m_offset)]; }
-    long& backward(long k) { return m_backward[static_cast<size_t>(k + m_offset)]; }
-
-    void compare(long a0, long a1, long b0, long b1) {
-        while (a0 < a1 && b0 < b1 && same(a0, b0))
-            m_match[static_cast<size_t>(a0++)] = b0++;
-        while (a0 < a1 && b0 < b1 && same(a1 - 1, b1 - 1))
-            m_match[static_cast<size_t>(--a1)] = --b1;
-        if (a0 == a1 || b0 == b1)
-            return;
-        const Split split = middle(a0, a1, b0, b1);
-        if (!split.found)
-            return;
-        compare(a0, split.x, b0, split.y);
-        compare(split.x, a1, split.y, b1);
-    }
-
-    // A point on a shortest edit path, found by searching from both ends at once.
-    Split middle(long a0, long a1, long b0, long b1) {
-        const long dmin = a0 - b1, dmax = a1 - b0;
-        const long fmid = a0 - b0, bmid = a1 - b1;
-        const bool odd = ((fmid - bmid) & 1) != 0;
-        long fmin = fmid, fmax = fmid, bmin = bmid, bmax = bmid;
-        forward(fmid) = a0;
-        backward(bmid) = a1;
-        for (long cost = 1; cost <= m_maxCost; ++cost) {
-            if (fmin > dmin)
-                forward(--fmin - 1) = -1;
-            else
-                ++fmin;
-            if (fmax < dmax)
-                forward(++fmax + 1) = -1;
-            else
-                --fmax;
-            for (long d = fmax; d >= fmin; d -= 2) {
-                long x = forward(d - 1) >= forward(d + 1) ? forward(d - 1) + 1 : forward(d + 1);
-                long y = x - d;
-                while (x < a1 && y < b1 && same(x, y))
-                    ++x, ++y;
-                forward(d) = x;
-                if (odd && bmin <= d && d <= bmax && backward(d) <= x)
-                    return {x, y, true};
-            }
-            if (bmin > dmin)
-                backward(--bmin - 1) = LONG_MAX;
-            else
-                ++bmin;
-            if (bmax < dmax)
-                backward(++bmax + 1) = LONG_MAX;
-            else
-                --bmax;
-            for (long d = bmax; d >= bmin; d -= 2) {
-                long x = backward(d - 1) < backward(d + 1) ? backward(d - 1) : backward(d + 1) - 1;
-                long y = x - d;
-                while (x > a0 && y > b0 && same(x - 1, y - 1))
-                    --x, --y;
-                backward(d) = x;
-                if (!odd && fmin <= d && d <= fmax && x <= forward(d))
-                    return {x, y, true};
-            }
-        }
-        // Too costly to search on: split where the forward search got furthest.
-        long best = fmin;
-        for (long d = fmin; d <= fmax; d += 2)
-            if (2 * forward(d) - d > 2 * forward(best) - best)
-                best = d;
-        const long x = forward(best), y = x - best;
-        return {x, y, x + y > a0 + b0 && (x < a1 || y < b1)};
-    }
-
-    const Sequence& m_a;
-    const Sequence& m_b;
-    std::vector<long> m_match;
-    long m_offset;
-    std::unique_ptr<long[]> m_forward;
-    std::unique_ptr<long[]> m_backward;
-    long m_maxCost;
-};
 
 void append(std::string& out, std::string_view line) {
     out.append(line);
@@ -163,122 +20,247 @@ void append(std::string& out, std::string_view line) {
 
 // The lines both texts keep, in their order: the base of two lists with no known common start,
 // from which neither side deleted anything.
-std::string CommonLines(const Sequence& a, const Sequence& b) {
-    const std::vector<long> inB = Matcher(a, b).take();
+std::string CommonLines(const LineSequence& a, const LineSequence& b) {
+    const std::vector<long> inB = LineMatcher(a, b).Take();
     std::string common;
-    for (size_t i = 0; i < a.size(); ++i)
+    for (size_t i = 0; i < a.Size(); ++i)
         if (inB[i] >= 0)
             append(common, a[i]);
     return common;
 }
 
-// For each item that both sides added somewhere, how many of this copy's additions of it are the
-// same item as the file's: an item typed on both machines, or moved on both sides, is one item
-// wherever each put it. Counted by content, as a merge of counts would: both sides added (or
-// deleted) an item means the larger change, one added and the other deleted means both changes.
-std::unordered_map<std::string_view, size_t>
-addedTwice(const Sequence& b, const Sequence& m, const Sequence& t, const std::vector<long>& inMine,
-           const std::vector<long>& inTheirs, const std::vector<bool>& mineKept,
-           const std::vector<bool>& theirsKept) {
+// How many copies of a text are kept where counting by content must settle it, as a merge of
+// counts would: both sides added (or deleted) copies means the larger change, one added and the
+// other deleted means both changes. An item that both sides added somewhere is one item wherever
+// each put it (typed on both machines, or moved on both sides): so many of this copy's additions
+// of it are left out. And where a text is in the base more than once, the two diffs may read one
+// delete on each side as deletes of different copies: so many of the copies that the file kept
+// and this copy deleted are kept after all. Also whether the merge may hold items in an order
+// that neither side has (see keepAgreedOrder).
+struct Settlement {
+    std::unordered_map<std::string_view, size_t> surplus, restored;
+    bool crossed = false;
+};
+
+Settlement settle(const LineSequence& b, const LineSequence& m, const LineSequence& t,
+                  const std::vector<long>& inMine, const std::vector<long>& inTheirs,
+                  const std::vector<bool>& mineKept, const std::vector<bool>& theirsKept) {
     struct Counts {
-        long base = 0, mine = 0, theirs = 0, kept = 0, addedMine = 0, addedTheirs = 0;
+        long base = 0, mine = 0, theirs = 0, kept = 0, keptTheirs = 0, addedMine = 0,
+             addedTheirs = 0;
     };
     std::unordered_map<std::string_view, Counts> counts;
-    for (size_t j = 0; j < t.size(); ++j)
-        if (!theirsKept[j])
-            ++counts[t[j]].addedTheirs;
-    bool any = false;
-    for (size_t j = 0; j < m.size(); ++j)
-        if (!mineKept[j]) {
-            const auto found = counts.find(m[j]);
-            if (found != counts.end()) {
-                ++found->second.addedMine;
-                any = true;
+    // A side moved an item where it added a text that it deleted and the other side kept.
+    bool movedMine = false, movedTheirs = false;
+    {
+        std::unordered_set<std::string_view> addedMine, addedTheirs, keptMine;
+        for (size_t j = 0; j < t.Size(); ++j)
+            if (!theirsKept[j])
+                addedTheirs.insert(t[j]);
+        for (size_t j = 0; j < m.Size(); ++j)
+            if (!mineKept[j]) {
+                addedMine.insert(m[j]);
+                if (addedTheirs.count(m[j]) != 0)
+                    counts[m[j]];
             }
-        }
-    std::unordered_map<std::string_view, size_t> surplus;
-    if (!any)
-        return surplus;
-    std::erase_if(counts, [](const auto& entry) { return entry.second.addedMine == 0; });
-    for (size_t i = 0; i < b.size(); ++i)
+        for (size_t i = 0; i < b.Size(); ++i)
+            if (inMine[i] >= 0 && inTheirs[i] < 0) {
+                keptMine.insert(b[i]);
+                movedTheirs = movedTheirs || addedTheirs.count(b[i]) != 0;
+            }
+        for (size_t i = 0; i < b.Size(); ++i)
+            if (inTheirs[i] >= 0 && inMine[i] < 0) {
+                if (keptMine.count(b[i]) != 0)
+                    counts[b[i]];
+                movedMine = movedMine || addedMine.count(b[i]) != 0;
+            }
+    }
+    Settlement settled;
+    for (size_t i = 0; !counts.empty() && i < b.Size(); ++i)
         if (const auto found = counts.find(b[i]); found != counts.end()) {
             ++found->second.base;
-            if (inMine[i] >= 0 && inTheirs[i] >= 0)
-                ++found->second.kept;
+            found->second.kept += inMine[i] >= 0 && inTheirs[i] >= 0;
+            found->second.keptTheirs += inTheirs[i] >= 0 && inMine[i] < 0;
         }
-    for (size_t j = 0; j < m.size(); ++j)
-        if (const auto found = counts.find(m[j]); found != counts.end())
+    for (size_t j = 0; !counts.empty() && j < m.Size(); ++j)
+        if (const auto found = counts.find(m[j]); found != counts.end()) {
             ++found->second.mine;
-    for (size_t j = 0; j < t.size(); ++j)
-        if (const auto found = counts.find(t[j]); found != counts.end())
+            found->second.addedMine += !mineKept[j];
+        }
+    for (size_t j = 0; !counts.empty() && j < t.Size(); ++j)
+        if (const auto found = counts.find(t[j]); found != counts.end()) {
             ++found->second.theirs;
+            found->second.addedTheirs += !theirsKept[j];
+        }
     for (const auto& [line, c] : counts) {
         const long dm = c.mine - c.base, dt = c.theirs - c.base;
         const long wanted = dm >= 0 && dt >= 0   ? c.base + std::max(dm, dt)
                             : dm <= 0 && dt <= 0 ? c.base + std::min(dm, dt)
                                                  : c.base + dm + dt;
+        // Fewer placed only where both deleted copies, by no more than the file kept alone.
         const long placed = c.kept + c.addedMine + c.addedTheirs;
-        if (placed > wanted)
-            surplus[line] = static_cast<size_t>(std::min(placed - wanted, c.addedMine));
+        if (placed > wanted && c.addedMine > 0 && c.addedTheirs > 0)
+            settled.surplus[line] = static_cast<size_t>(std::min(placed - wanted, c.addedMine));
+        else if (placed < wanted)
+            settled.restored[line] = static_cast<size_t>(std::min(wanted - placed, c.keptTheirs));
     }
-    return surplus;
+    // What the file added for both sides, and the copies it kept after all, stand where the file
+    // has them, as if it had moved them there.
+    settled.crossed =
+        movedMine && (movedTheirs || !settled.surplus.empty() || !settled.restored.empty());
+    return settled;
+}
+
+// Counts one use of a text off a settled number, if any is left.
+bool takeOne(std::unordered_map<std::string_view, size_t>& counts, std::string_view line) {
+    // Mostly there is none, and lists far apart ask for every line.
+    if (counts.empty())
+        return false;
+    const auto found = counts.find(line);
+    if (found == counts.end() || found->second == 0)
+        return false;
+    --found->second;
+    return true;
+}
+
+// Between two lines that both sides kept, the file's additions come before this copy's, and an
+// item each side moved lands where that side put it among the kept lines. Where both sides moved
+// items, past each other or past what the other moved, the merge may thus hold two items in the
+// order neither side has. Each item that both sides hold once is put after every such item that
+// both put before it: moved on to just after the last of them, the rest keeping their places.
+void keepAgreedOrder(std::vector<std::string_view>& lines, const LineSequence& m,
+                     const LineSequence& t) {
+    // Where each text is in each side, -2 where it is there more than once (or already placed).
+    struct Places {
+        long mine = -1, theirs = -1;
+    };
+    std::unordered_map<std::string_view, Places> places;
+    places.reserve(m.Size());
+    for (size_t j = 0; j < m.Size(); ++j) {
+        long& at = places[m[j]].mine;
+        at = at == -1 ? static_cast<long>(j) : -2;
+    }
+    for (size_t j = 0; j < t.Size(); ++j)
+        if (const auto found = places.find(t[j]); found != places.end()) {
+            long& at = found->second.theirs;
+            at = at == -1 ? static_cast<long>(j) : -2;
+        }
+    struct Item {
+        size_t line;
+        long mine, theirs, after;
+    };
+    std::vector<Item> items;
+    std::vector<long> byMine(m.Size(), -1);
+    for (size_t k = 0; k < lines.size(); ++k)
+        if (const auto found = places.find(lines[k]);
+            found != places.end() && found->second.mine >= 0 && found->second.theirs >= 0) {
+            byMine[static_cast<size_t>(found->second.mine)] = static_cast<long>(items.size());
+            items.push_back({k, found->second.mine, found->second.theirs, 0});
+            found->second.mine = -2;
+        }
+    // In this copy's order, each item's place in the merge goes to the latest of those that
+    // both sides put before it: kept, for the places in the file so far, as a tree of maxima.
+    std::vector<long> latest(t.Size() + 1, -1);
+    for (const long k : byMine) {
+        if (k < 0)
+            continue;
+        Item& item = items[static_cast<size_t>(k)];
+        item.after = k;
+        for (long i = item.theirs; i > 0; i -= i & -i)
+            item.after = std::max(item.after, latest[static_cast<size_t>(i)]);
+        for (long i = item.theirs + 1; i < static_cast<long>(latest.size()); i += i & -i)
+            latest[static_cast<size_t>(i)] = std::max(latest[static_cast<size_t>(i)], item.after);
+    }
+    // Of items given one place, one that both sides put before another has the smaller sum of
+    // places in the two sides.
+    std::vector<std::string_view> agreed;
+    {
+        std::vector<const Item*> order;
+        order.reserve(items.size());
+        for (const Item& item : items)
+            order.push_back(&item);
+        std::sort(order.begin(), order.end(), [](const Item* x, const Item* y) {
+            return std::pair(x->after, x->mine + x->theirs) <
+                   std::pair(y->after, y->mine + y->theirs);
+        });
+        agreed.reserve(order.size());
+        for (const Item* item : order)
+            agreed.push_back(lines[item->line]);
+    }
+    for (size_t k = 0; k < items.size(); ++k)
+        lines[items[k].line] = agreed[k];
 }
 
 } // namespace
 
 std::string MergeLists(std::string_view base, std::string_view mine, std::string_view theirs) {
-    const Sequence m(mine), t(theirs);
+    const LineSequence m(mine), t(theirs);
     std::string common;
     if (SplitSpans(base).empty()) {
         common = CommonLines(m, t);
         base = common;
     }
-    const Sequence b(base);
-    const std::vector<long> inMine = Matcher(b, m).take();
-    const std::vector<long> inTheirs = Matcher(b, t).take();
-    std::vector<bool> mineKept(m.size()), theirsKept(t.size());
-    for (size_t i = 0; i < b.size(); ++i) {
+    const LineSequence b(base);
+    const std::vector<long> inMine = LineMatcher(b, m).Take();
+    const std::vector<long> inTheirs = LineMatcher(b, t).Take();
+    std::vector<bool> mineKept(m.Size()), theirsKept(t.Size());
+    for (size_t i = 0; i < b.Size(); ++i) {
         if (inMine[i] >= 0)
             mineKept[static_cast<size_t>(inMine[i])] = true;
         if (inTheirs[i] >= 0)
             theirsKept[static_cast<size_t>(inTheirs[i])] = true;
     }
-    const std::unordered_map<std::string_view, size_t> surplus =
-        addedTwice(b, m, t, inMine, inTheirs, mineKept, theirsKept);
-    std::unordered_map<std::string_view, size_t> dropped;
+    Settlement settled = settle(b, m, t, inMine, inTheirs, mineKept, theirsKept);
 
+    // Where items need putting in order afterwards, the lines are gathered first; otherwise
+    // written at once into about what both sides added to the base, so that the text is never
+    // moved as it grows (nor the large list's memory taken twice).
+    std::vector<std::string_view> lines;
     std::string out;
-    // About what both sides added to the base, so that the text is never moved as it grows.
-    const std::size_t both = mine.size() + theirs.size();
-    out.reserve((both > base.size() ? both - base.size() : std::max(mine.size(), theirs.size())) +
-                4096);
+    if (settled.crossed) {
+        lines.reserve(std::max(m.Size(), t.Size()));
+    } else {
+        const std::size_t both = mine.size() + theirs.size();
+        out.reserve(
+            (both > base.size() ? both - base.size() : std::max(mine.size(), theirs.size())) +
+            4096);
+    }
+    const auto emit = [&](std::string_view line) {
+        if (settled.crossed)
+            lines.push_back(line);
+        else
+            append(out, line);
+    };
     // Lines kept by both sides stand still; between two of them, every base line was deleted by
     // at least one side, so what remains is what each side added there, the file's first.
     size_t i = 0, jm = 0, jt = 0;
     for (;;) {
         size_t s = i;
-        while (s < b.size() && (inMine[s] < 0 || inTheirs[s] < 0))
+        while (s < b.Size() && (inMine[s] < 0 || inTheirs[s] < 0))
             ++s;
-        const size_t em = s < b.size() ? static_cast<size_t>(inMine[s]) : m.size();
-        const size_t et = s < b.size() ? static_cast<size_t>(inTheirs[s]) : t.size();
+        const size_t em = s < b.Size() ? static_cast<size_t>(inMine[s]) : m.Size();
+        const size_t et = s < b.Size() ? static_cast<size_t>(inTheirs[s]) : t.Size();
         for (size_t j = jt; j < et; ++j)
-            if (!theirsKept[j])
-                append(out, t[j]);
-        for (size_t j = jm; j < em; ++j) {
-            if (mineKept[j])
-                continue;
-            const auto extra = surplus.find(m[j]);
-            if (extra != surplus.end() && dropped[m[j]] < extra->second)
-                ++dropped[m[j]];
-            else
-                append(out, m[j]);
-        }
-        if (s == b.size())
+            if (!theirsKept[j] || takeOne(settled.restored, t[j]))
+                emit(t[j]);
+        for (size_t j = jm; j < em; ++j)
+            if (!mineKept[j] && !takeOne(settled.surplus, m[j]))
+                emit(m[j]);
+        if (s == b.Size())
             break;
-        append(out, b[s]);
+        emit(b[s]);
         i = s + 1;
         jm = em + 1;
         jt = et + 1;
+    }
+    if (settled.crossed) {
+        keepAgreedOrder(lines, m, t);
+        size_t size = 0;
+        for (const std::string_view line : lines)
+            size += line.size() + 2;
+        out.reserve(size);
+        for (const std::string_view line : lines)
+            append(out, line);
     }
     return out;
 }

@@ -89,6 +89,21 @@ TEST_F(MergeCommandTest, BadInputNamesTheFileAndTheReasonAndWritesNothing) {
 #endif
 }
 
+// The current file still the base and the other holding the same items the other way round: the
+// other file whole.
+TEST_F(MergeCommandTest, OtherFileReversedIsTakenWhole) {
+    std::string items, reversed;
+    for (int i = 0; i < 5000; ++i) {
+        items += "item " + std::to_string(i) + "\r\n";
+        reversed = "item " + std::to_string(i) + "\r\n" + reversed;
+    }
+    TempDir::write("base", items);
+    TempDir::write("current", items);
+    TempDir::write("reversed", reversed);
+    EXPECT_EQ(run({"base", "current", "reversed"}), 0) << error;
+    EXPECT_EQ(TempDir::read("current"), reversed);
+}
+
 TEST_F(MergeCommandTest, WrongCallsSayHowToCall) {
     EXPECT_EQ(run({"a", "b"}), 2);
     EXPECT_NE(error.find("usage"), std::string::npos);
