@@ -23,6 +23,12 @@ public:
     bool CarriedBy(std::string_view text) const;
     // Whether the change added any line.
     bool Adds() const { return m_adds; }
+    // Calls back with each line added, as far as kept.
+    template <class F> void ForEachAdded(F&& f) const {
+        for (const Line& line : m_lines)
+            if (line.after > line.before)
+                f(line.text);
+    }
     // Nothing but an order changed, or nothing at all: no line can prove anything.
     bool Empty() const { return m_lines.empty(); }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sharing/save_history.h"
 
+#include "tasks/list_format.h"
 #include "tasks/list_merge.h"
 
 #include <algorithm>
@@ -18,6 +19,14 @@ void SaveHistory::NoteSaved(std::string_view over, std::string_view saved, LineC
         NoteLoaded(over);
     if (over == saved)
         return;
+    typed.ForEachAdded([&](const std::string& line) {
+        m_typed.insert(line);
+        m_typedOrder.push_back(line);
+        if (m_typedOrder.size() > KeptTyped) {
+            m_typed.erase(m_typed.find(m_typedOrder.front()));
+            m_typedOrder.pop_front();
+        }
+    });
     note(saved, std::move(typed), true, true);
 }
 
@@ -42,6 +51,20 @@ void SaveHistory::note(std::string_view text, LineChange change, bool ours, bool
         m_bytes -= m_texts.front().bytes->size();
         m_texts.pop_front();
     }
+}
+
+std::string SaveHistory::TypedLines(std::string_view text) const {
+    std::string typed;
+    if (m_typed.empty())
+        return typed;
+    for (const LineSpan& span : SplitSpans(text)) {
+        const std::string_view line = text.substr(span.offset, span.length);
+        if (m_typed.count(std::string(line))) {
+            typed.append(line);
+            typed.append("\r\n");
+        }
+    }
+    return typed;
 }
 
 bool SaveHistory::Holds(std::string_view text) const {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // What this process knows of the list's past: the texts it loaded and its own saves, each with
@@ -35,6 +36,8 @@ public:
     // nothing.
     void NoteRestored(std::string_view over, std::string_view saved);
 
+    // The lines of the text that were typed here lately, each followed by CR LF.
+    std::string TypedLines(std::string_view text) const;
     // Whether the text is one of this process's saves.
     bool Holds(std::string_view text) const;
     // The latest text that the other provably came from (see above); nothing when none is.
@@ -68,4 +71,9 @@ private:
     std::size_t m_bytes = 0;
     // This process's saves the file has not been seen to carry, oldest first.
     std::deque<Text> m_pending;
+    // The lines typed here lately, kept longer than the texts: a file that never had one lacks it
+    // only because its writer never saw it.
+    static constexpr std::size_t KeptTyped = 4096;
+    std::deque<std::string> m_typedOrder;
+    std::unordered_multiset<std::string> m_typed;
 };

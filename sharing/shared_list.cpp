@@ -57,11 +57,12 @@ std::optional<std::string> SharedList::Changed(const Rows& rows) {
 std::optional<std::string> SharedList::arrived(const Rows& rows, std::string bytes) {
     std::optional<std::string> back = m_history.PutBack(bytes);
     if (!back && rows.base && *rows.base != bytes) {
-        // A file made from an older text than the rows' lacks what came since only because its
-        // writer never saw it; what it deletes of a text it provably had, it means to delete.
-        const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(bytes);
-        if (!theirBase || *theirBase != *rows.base) {
-            std::string kept = SaveHistory::Merge(*rows.base, *rows.base, theirBase.get(), bytes);
+        // Items typed here that a file which never provably had them lacks go back in: its writer
+        // never saw them. What else the rows held came from elsewhere, and the file's say holds.
+        const std::string typed = m_history.TypedLines(*rows.base);
+        if (!typed.empty()) {
+            const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(bytes);
+            std::string kept = SaveHistory::Merge(typed, typed, theirBase.get(), bytes);
             if (!SameLines(kept, bytes))
                 back = std::move(kept);
         }

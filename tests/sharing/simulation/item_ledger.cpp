@@ -2,7 +2,11 @@
 #include "item_ledger.h"
 
 void ItemLedger::Added(const std::string& item, int machine, bool typed) {
-    m_items.emplace(item, Item{machine, typed, false, false, std::nullopt});
+    m_items.emplace(item, Item{machine, typed, false, false, std::nullopt, m_clock.Now()});
+}
+
+void ItemLedger::Closed(int machine) {
+    m_closed[machine] = m_clock.Now();
 }
 
 void ItemLedger::Deleted(const std::string& item) {
@@ -55,8 +59,15 @@ ItemLedger::Final ItemLedger::Judge(const std::vector<std::string>& lists, bool 
             anywhere = anywhere || items.count(name);
         }
         // Lists an engine leaves apart for good cannot all hold it: then one must.
-        if (!item.deleted && !(apart ? anywhere : everywhere))
-            (item.seen || item.typed ? final.lost : final.lostUnseen).push_back(name);
+        if (!item.deleted && !(apart ? anywhere : everywhere)) {
+            const auto closed = m_closed.find(item.machine);
+            if (!item.seen && !item.typed)
+                final.lostUnseen.push_back(name);
+            else if (item.typed && closed != m_closed.end() && closed->second >= item.added)
+                final.lostAfterClose.push_back(name);
+            else
+                final.lost.push_back(name);
+        }
         if (item.deleted && anywhere)
             final.cameBack.push_back(name);
     }

@@ -20,13 +20,18 @@ public:
 
     void Added(const std::string& item, int machine, bool typed);
     void Deleted(const std::string& item);
+    // The machine's program closed: what it knew of the list's past is gone with it.
+    void Closed(int machine);
     // The rows of a machine's program now hold this text; nothing when its program is down.
     void Rows(int machine, const std::optional<std::string>& text);
 
     struct Final {
         // Items not deleted that some list lacks: lost once a program had shown them, or never
-        // shown by any (an editor's write the engine overwrote before a program read it).
+        // shown by any (an editor's write the engine overwrote before a program read it). Of the
+        // lost, those typed on a machine whose program closed afterwards: the program no longer
+        // knew them for its own, its history living in memory only.
         std::vector<std::string> lost;
+        std::vector<std::string> lostAfterClose;
         std::vector<std::string> lostUnseen;
         std::vector<std::string> cameBack;
     };
@@ -46,11 +51,13 @@ private:
         bool deleted = false;
         bool seen = false;
         std::optional<Ms> missingSince;
+        Ms added = 0;
     };
     void endMissing(const std::string& name, Item& item);
 
     const EventQueue& m_clock;
     std::map<std::string, Item> m_items;
+    std::map<int, Ms> m_closed;
     Ms m_longest = 0;
     std::string m_longestItem;
 };

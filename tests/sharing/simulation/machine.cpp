@@ -92,6 +92,7 @@ void Machine::Close() {
     m_list.reset();
     ++m_generation;
     m_ledger.Rows(m_index, std::nullopt);
+    m_ledger.Closed(m_index);
 }
 
 bool Machine::save(std::string text, const std::string& what) {

@@ -19,6 +19,7 @@ void RunTotals::Add(const Simulation::Result& result) {
     m_added += result.added;
     m_lost += result.lost.size();
     m_lostUnseen += result.lostUnseen.size();
+    m_lostAfterClose += result.lostAfterClose.size();
     m_cameBack += result.cameBack.size();
     m_equal += result.listsEqual ? 1 : 0;
     m_apartByEngine += result.apartByEngine ? 1 : 0;
@@ -40,6 +41,9 @@ void RunTotals::PrintRun(std::ostream& out, const Simulation::Result& result) {
     if (!result.lostUnseen.empty())
         out << ", " << result.lostUnseen.size() << " editor's never read ("
             << listed(result.lostUnseen) << ')';
+    if (!result.lostAfterClose.empty())
+        out << ", " << result.lostAfterClose.size() << " lost after their program closed ("
+            << listed(result.lostAfterClose) << ')';
     out << ", " << result.cameBack.size() << " came back";
     if (!result.cameBack.empty())
         out << " (" << listed(result.cameBack) << ')';
@@ -58,7 +62,8 @@ void RunTotals::PrintRun(std::ostream& out, const Simulation::Result& result) {
 void RunTotals::Print(std::ostream& out) const {
     out << "seeds " << m_seeds << ", machines " << m_machines << ", actions " << m_actions
         << ", items added " << m_added << ", lost " << m_lost << " (and " << m_lostUnseen
-        << " editor's items no program ever read), deletes that came back " << m_cameBack
+        << " editor's items no program ever read, " << m_lostAfterClose
+        << " after the program that typed them closed), deletes that came back " << m_cameBack
         << ", lists equal " << m_equal << '/' << m_seeds << " (apart by an engine tie "
         << m_apartByEngine << "), longest missing " << m_longestMissing << " ms (seed "
         << m_longestSeed << "), raised " << m_raised << ", longest settle " << m_longestSettle

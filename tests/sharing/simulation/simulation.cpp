@@ -191,6 +191,7 @@ void Simulation::run(Result& result, std::string& traceText) {
     result.added = ledger.AddedCount();
     result.lost = std::move(final.lost);
     result.lostUnseen = std::move(final.lostUnseen);
+    result.lostAfterClose = std::move(final.lostAfterClose);
     result.cameBack = std::move(final.cameBack);
     result.longestMissing = ledger.LongestMissing();
     result.longestMissingItem = ledger.LongestMissingItem();

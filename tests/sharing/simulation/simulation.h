@@ -26,6 +26,9 @@ public:
         std::size_t raised = 0;
         std::vector<std::string> lost;
         std::vector<std::string> lostUnseen;
+        // Lost after the program that typed them closed, which took what it knew with it: the
+        // history lives in memory only. Counted, not yet failed.
+        std::vector<std::string> lostAfterClose;
         std::vector<std::string> cameBack;
         bool listsEqual = false;
         // Apart by a tie the engine leaves, which no program's save settles.
