@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <new>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +78,11 @@ bool ConflictCopy::Read() {
         return true;
     } catch (const Exception&) {
         return false;
+    } catch (const std::bad_alloc&) {
+        // A copy too large for this machine's memory is no list to fold.
+        return false;
+    } catch (const std::length_error&) {
+        return false;
     }
 }
 
@@ -91,9 +99,13 @@ bool ConflictCopy::Remove() {
 #else
     // Moved aside first, where no engine looks: what was moved is checked, and given its name back
     // unless it is the file read. A rename moves whatever stands under the name at that instant.
+    // A name of this process's own, never taken over: an earlier leftover stays where it is.
+    static unsigned counter = 0;
     const std::size_t slash = m_path.rfind('/');
-    const std::string hidden = m_folder + "/." + m_path.substr(slash + 1) + ".folded";
-    if (fs.rename(m_path.c_str(), hidden.c_str()) != 0)
+    const std::string hidden = m_folder + "/." + m_path.substr(slash + 1) + "." +
+                               std::to_string(::getpid()) + "-" + std::to_string(++counter) +
+                               ".folded";
+    if (::access(hidden.c_str(), F_OK) == 0 || fs.rename(m_path.c_str(), hidden.c_str()) != 0)
         return false;
     struct stat status;
     FileHandle handle = openCopy(hidden, status);

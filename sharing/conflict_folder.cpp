@@ -40,7 +40,7 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
     const auto lookAgain = [&](std::chrono::milliseconds wait) {
         outcome.again = outcome.again ? std::min(*outcome.again, wait) : wait;
     };
-    std::size_t folded = 0;
+    std::size_t folded = 0, read = 0;
     std::map<std::string, std::time_t> due;
     std::set<std::string> leftAlone;
     for (const std::string& name : copiesIn(folder, ExtractFileName(target))) {
@@ -63,6 +63,12 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             lookAgain(std::chrono::milliseconds(1));
             break;
         }
+        // Reads are the cost of a call, whether the copy is then folded or left to wait.
+        if (read == ReadsPerCall) {
+            lookAgain(std::chrono::milliseconds(1));
+            break;
+        }
+        ++read;
         if (!copy.Read()) {
             leftAlone.insert(identity);
             continue;
@@ -113,7 +119,7 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             leftAlone.insert(identity);
     }
     // Copies not reached this time keep what is known of them.
-    if (folded == FoldsPerCall) {
+    if (folded == FoldsPerCall || read == ReadsPerCall) {
         due.insert(m_due.begin(), m_due.end());
         leftAlone.insert(m_leftAlone.begin(), m_leftAlone.end());
     }

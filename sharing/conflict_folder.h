@@ -24,6 +24,8 @@ public:
     static constexpr std::chrono::seconds Grace{30};
     // Copies folded in one call: each is a save, and the window waits for them.
     static constexpr std::size_t FoldsPerCall = 4;
+    // Copies read in one call, folded or not.
+    static constexpr std::size_t ReadsPerCall = 8;
 
     explicit ConflictFolder(std::string listName) : m_listName(std::move(listName)) {}
 

@@ -23,6 +23,7 @@ void SaveHistory::NoteSaved(std::string_view over, std::string_view saved, LineC
         m_typed.insert(line);
         m_typedOrder.push_back(line);
         if (m_typedOrder.size() > KeptTyped) {
+            m_typedPutBack.erase(m_typedOrder.front());
             m_typed.erase(m_typed.find(m_typedOrder.front()));
             m_typedOrder.pop_front();
         }
@@ -53,16 +54,23 @@ void SaveHistory::note(std::string_view text, LineChange change, bool ours, bool
     }
 }
 
-std::string SaveHistory::TypedLines(std::string_view text) const {
+std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_view file) {
     std::string typed;
     if (m_typed.empty())
         return typed;
+    std::unordered_set<std::string_view> there;
+    for (const LineSpan& span : SplitSpans(file))
+        there.insert(file.substr(span.offset, span.length));
     for (const LineSpan& span : SplitSpans(text)) {
         const std::string_view line = text.substr(span.offset, span.length);
-        if (m_typed.count(std::string(line))) {
-            typed.append(line);
-            typed.append("\r\n");
-        }
+        if (there.count(line))
+            continue;
+        const std::string key(line);
+        if (!m_typed.count(key) || m_typedPutBack[key] >= PutBacks)
+            continue;
+        ++m_typedPutBack[key];
+        typed.append(line);
+        typed.append("\r\n");
     }
     return typed;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -36,8 +37,9 @@ public:
     // nothing.
     void NoteRestored(std::string_view over, std::string_view saved);
 
-    // The lines of the text that were typed here lately, each followed by CR LF.
-    std::string TypedLines(std::string_view text) const;
+    // The lines of the text that were typed here lately and that file lacks, each followed by
+    // CR LF; each line is given PutBacks times at most, then let go, as a save is.
+    std::string TypedLinesLacking(std::string_view text, std::string_view file);
     // Whether the text is one of this process's saves.
     bool Holds(std::string_view text) const;
     // The latest text that the other provably came from (see above); nothing when none is.
@@ -76,4 +78,5 @@ private:
     static constexpr std::size_t KeptTyped = 4096;
     std::deque<std::string> m_typedOrder;
     std::unordered_multiset<std::string> m_typed;
+    std::unordered_map<std::string, int> m_typedPutBack;
 };

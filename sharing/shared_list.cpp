@@ -42,24 +42,28 @@ std::optional<std::string> SharedList::Load(const Rows& rows) {
 }
 
 std::optional<std::string> SharedList::Changed(const Rows& rows) {
-    std::optional<std::string> bytes;
+    // A file that cannot be read now, or a put-back that cannot be saved, is left to the timed
+    // load, which reports it: the folder watch calls at moments no handler of the user's caused.
     try {
-        bytes = rows.base ? m_file.ReadIfChanged(*rows.base) : m_file.Read();
+        std::optional<std::string> bytes =
+            rows.base ? m_file.ReadIfChanged(*rows.base) : m_file.Read();
+        if (!bytes)
+            return std::nullopt;
+        return arrived(rows, std::move(*bytes));
     } catch (const Exception&) {
-        // Reported by the next timed load, which is the one that must report it.
         return std::nullopt;
     }
-    if (!bytes)
-        return std::nullopt;
-    return arrived(rows, std::move(*bytes));
 }
 
 std::optional<std::string> SharedList::arrived(const Rows& rows, std::string bytes) {
     std::optional<std::string> back = m_history.PutBack(bytes);
-    if (!back && rows.base && *rows.base != bytes) {
+    if (back && rows.base) {
+        // Typed lines a put-back of saves brings back count as put back too.
+        m_history.TypedLinesLacking(*rows.base, bytes);
+    } else if (!back && rows.base && *rows.base != bytes) {
         // Items typed here that a file which never provably had them lacks go back in: its writer
         // never saw them. What else the rows held came from elsewhere, and the file's say holds.
-        const std::string typed = m_history.TypedLines(*rows.base);
+        const std::string typed = m_history.TypedLinesLacking(*rows.base, bytes);
         if (!typed.empty()) {
             const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(bytes);
             std::string kept = SaveHistory::Merge(typed, typed, theirBase.get(), bytes);

@@ -51,8 +51,9 @@ public:
     // The file's text for the rows, as the timed load reads it; nothing when the rows stay as they
     // are. Raises the load's failures, and the put-back's.
     std::optional<std::string> Load(const Rows& rows);
-    // The same when the folder watch tells that the list changed: a file that cannot be read now
-    // is left to the timed load to report, and nothing is returned.
+    // The same when the folder watch tells that the list changed: a file that cannot be read now,
+    // or a put-back that cannot be saved, is left to the timed load to report, and nothing is
+    // returned.
     std::optional<std::string> Changed(const Rows& rows);
 
     // Folds a few of the conflict copies beside the list; what the rows show when any was folded,

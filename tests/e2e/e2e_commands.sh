@@ -41,15 +41,17 @@ done
 xdotool mouseup 1
 expect_file 'second\r\n1st\r\n'
 
-# A held Delete takes the selected item and no more.
+# A held Delete takes the selected item and no more. The list written from outside never had the
+# items typed here, which the program puts back after it.
 printf 'a\r\nb\r\nc\r\n' >wistrel.txt
 sleep 0.5 # the program sees the change within a moment
+expect_file 'a\r\nb\r\nc\r\nsecond\r\n1st\r\n'
 xdotool mousemove "${row1[@]}" click 1
 sleep 0.2
 xdotool keydown Delete
 sleep 0.9
 xdotool keyup Delete
-expect_file 'a\r\nc\r\n'
+expect_file 'a\r\nc\r\nsecond\r\n1st\r\n'
 
 # A paste of several lines into the entry box takes the first line only.
 printf 'x\ny\r\0z' | xclip -selection clipboard -i &
@@ -58,10 +60,10 @@ sleep 0.3
 xdotool key F2
 sleep 0.2
 xdotool key ctrl+v Return
-expect_file 'a\r\nc\r\nx\r\n'
+expect_file 'a\r\nc\r\nsecond\r\n1st\r\nx\r\n'
 kill "$clip_pid" 2>/dev/null || true
 
 xdotool key Escape
 wait_exit
 [ "$exit_code" = 0 ] || fail "exit code $exit_code after Escape"
-expect_file 'a\r\nc\r\nx\r\n'
+expect_file 'a\r\nc\r\nsecond\r\n1st\r\nx\r\n'

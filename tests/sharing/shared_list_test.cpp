@@ -131,7 +131,9 @@ TEST(SharedListTest, AFailedPutBackIsReportedAndTheNextSaveStillKeepsTheItem) {
     TempDir::write(Name, list("az"));
     FailingSync failing;
     FileSystem::install(&failing);
-    EXPECT_THROW(one.changed(), EWriteError);
+    // The folder watch keeps quiet; the timed load reports it, as a failed save is reported.
+    EXPECT_NO_THROW(one.changed());
+    EXPECT_THROW(one.load(), EWriteError);
     FileSystem::install(nullptr);
     EXPECT_EQ(one.shown(), list("ax"));
     one.type("q");

@@ -95,7 +95,10 @@ TEST_F(SharingTest, ASaveOverwrittenByAFileMadeWithoutItIsMergedBackIn) {
     replaceFromOutside(listFile, "a\r\ntheirs\r\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes() == "a\r\ntheirs\r\nmine\r\n"; }, 2000));
     EXPECT_EQ(items(), (Items{"a", "theirs", "mine"}));
-    // The other machine, having seen that, deletes "mine": a change that carries the save on.
+    // The other machine, having seen that, deletes "mine": nothing in its file tells it had the
+    // item, which goes back once more; taken out again, it stays out.
+    replaceFromOutside(listFile, "a\r\ntheirs\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes() == "a\r\ntheirs\r\nmine\r\n"; }, 2000));
     replaceFromOutside(listFile, "a\r\ntheirs\r\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return items() == Items{"a", "theirs"}; }, 2000));
     QTest::qWait(200);
