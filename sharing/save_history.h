@@ -38,7 +38,8 @@ public:
     void NoteRestored(std::string_view over, std::string_view saved);
 
     // The lines of the text that were typed here lately and that file lacks, each followed by
-    // CR LF; each line is given PutBacks times at most, then let go, as a save is.
+    // CR LF; each line is given PutBacks times at most, then let go, as a pending save is (the
+    // two are counted apart: a save's put-back may bring back lines typed in others).
     std::string TypedLinesLacking(std::string_view text, std::string_view file);
     // Whether the text is one of this process's saves.
     bool Holds(std::string_view text) const;
@@ -49,7 +50,7 @@ public:
     // saves the file carries are settled. A save put back PutBacks times and still taken out is
     // let go: the other side means it, and insisting would never end. Only a file that arrived
     // is counted, not one a fold merges into.
-    static constexpr int PutBacks = 2;
+    static constexpr int PutBacks = 3;
     std::optional<std::string> PutBack(std::string_view file, bool counted = true);
 
     // The merge of this process's text mine, made from ourBase, with another's text theirs: the

@@ -57,10 +57,7 @@ std::optional<std::string> SharedList::Changed(const Rows& rows) {
 
 std::optional<std::string> SharedList::arrived(const Rows& rows, std::string bytes) {
     std::optional<std::string> back = m_history.PutBack(bytes);
-    if (back && rows.base) {
-        // Typed lines a put-back of saves brings back count as put back too.
-        m_history.TypedLinesLacking(*rows.base, bytes);
-    } else if (!back && rows.base && *rows.base != bytes) {
+    if (!back && rows.base && *rows.base != bytes) {
         // Items typed here that a file which never provably had them lacks go back in: its writer
         // never saw them. What else the rows held came from elsewhere, and the file's say holds.
         const std::string typed = m_history.TypedLinesLacking(*rows.base, bytes);

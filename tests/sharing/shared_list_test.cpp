@@ -205,6 +205,49 @@ TEST(SharedListTest, ACopyWaitingForItsMakerIsNotReadAgainUntilItIsDue) {
     EXPECT_EQ(TempDir::read(Name), list("ab"));
 }
 
+TEST(SharedListTest, AnItemTypedHereThatOthersTakeOutComesBackAFewTimesThenStaysOut) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name);
+    one.load();
+    one.type("m");
+    // Whoever writes a list without m shows nothing of having had it: m goes back, a few times.
+    int back = 0;
+    for (; back <= 2 * SaveHistory::PutBacks; ++back) {
+        TempDir::write(Name, list("a"));
+        one.changed();
+        if (TempDir::read(Name) != list("am"))
+            break;
+    }
+    EXPECT_GE(back, SaveHistory::PutBacks);
+    EXPECT_LE(back, 2 * SaveHistory::PutBacks);
+    EXPECT_EQ(TempDir::read(Name), list("a"));
+    EXPECT_EQ(one.shown(), list("a"));
+}
+
+TEST(SharedListTest, OneCallReadsAFewCopiesWhateverTheFolderHolds) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name);
+    one.load();
+    // Fresh copies from elsewhere, all left to their makers a while: reading them is the cost.
+    for (int i = 0; i < 40; ++i)
+        TempDir::write("wistrel.sync-conflict-20261215-16" + std::to_string(1000 + i) +
+                           "-ABCDEFG.txt",
+                       list("ab"));
+    OpenCounter counter;
+    FileSystem::install(&counter);
+    const SharedList::Folded folded = one.foldOnce();
+    FileSystem::install(nullptr);
+    int copiesRead = 0;
+    for (const auto& [name, opens] : counter.opens)
+        if (name != Name)
+            copiesRead += opens;
+    EXPECT_LE(copiesRead, static_cast<int>(ConflictFolder::ReadsPerCall));
+    ASSERT_TRUE(folded.again);
+    EXPECT_LE(*folded.again, std::chrono::milliseconds(10));
+}
+
 // Puts a newer version of the copy under its name just before the fold removes the copy.
 class CopyRenewed : public FileSystem {
 public:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui_fixture.h"
 
+#include "sharing/save_history.h"
+
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -96,10 +98,16 @@ TEST_F(SharingTest, ASaveOverwrittenByAFileMadeWithoutItIsMergedBackIn) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes() == "a\r\ntheirs\r\nmine\r\n"; }, 2000));
     EXPECT_EQ(items(), (Items{"a", "theirs", "mine"}));
     // The other machine, having seen that, deletes "mine": nothing in its file tells it had the
-    // item, which goes back once more; taken out again, it stays out.
-    replaceFromOutside(listFile, "a\r\ntheirs\r\n");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes() == "a\r\ntheirs\r\nmine\r\n"; }, 2000));
-    replaceFromOutside(listFile, "a\r\ntheirs\r\n");
+    // item, which goes back a few times more; taken out as often, it stays out.
+    int back = 0;
+    for (; back <= 2 * SaveHistory::PutBacks; ++back) {
+        replaceFromOutside(listFile, "a\r\ntheirs\r\n");
+        QTest::qWait(300);
+        if (!QTest::qWaitFor([&] { return fileBytes() == "a\r\ntheirs\r\nmine\r\n"; }, 1500))
+            break;
+    }
+    EXPECT_GE(back, 1);
+    EXPECT_LE(back, 2 * SaveHistory::PutBacks);
     EXPECT_TRUE(QTest::qWaitFor([&] { return items() == Items{"a", "theirs"}; }, 2000));
     QTest::qWait(200);
     EXPECT_EQ(fileBytes(), "a\r\ntheirs\r\n");
