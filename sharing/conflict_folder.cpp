@@ -95,8 +95,12 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             // the rest goes back in.
             std::string merged;
             if (ours) {
+                // The deletes it made hold: this process had what it was saved over.
+                const std::shared_ptr<const std::string> over = history.SavedOver(bytes);
                 const std::shared_ptr<const std::string> base = history.CertainBase(file);
-                merged = SaveHistory::Merge(bytes, bytes, base.get(), file);
+                merged =
+                    SaveHistory::Merge(over ? std::string_view(*over) : std::string_view(bytes),
+                                       bytes, base.get(), file);
             } else {
                 // Neither the copy nor the file is known to have had all the other holds: each
                 // side's deletes hold only against a base it provably came from.

@@ -46,7 +46,7 @@ void SaveHistory::note(std::string_view text, LineChange change, bool ours, bool
         if (m_pending.size() > KeptPending)
             m_pending.pop_front();
     }
-    m_texts.push_back({std::move(bytes), std::move(change), ours, nullptr});
+    m_texts.push_back({std::move(bytes), std::move(change), ours, ours ? before : nullptr});
     m_bytes += text.size();
     while (m_texts.size() > KeptTexts || (m_bytes > KeptBytes && m_texts.size() > 1)) {
         m_bytes -= m_texts.front().bytes->size();
@@ -73,6 +73,19 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
         typed.append("\r\n");
     }
     return typed;
+}
+
+std::shared_ptr<const std::string> SaveHistory::SavedOver(std::string_view save) const {
+    // The run of this process's own saves that ended in it began from what the file held then.
+    for (std::size_t k = m_texts.size(); k > 0; --k) {
+        if (!m_texts[k - 1].ours || *m_texts[k - 1].bytes != save)
+            continue;
+        std::size_t first = k - 1;
+        while (first > 0 && m_texts[first - 1].ours)
+            --first;
+        return m_texts[first].before;
+    }
+    return nullptr;
 }
 
 bool SaveHistory::Holds(std::string_view text) const {

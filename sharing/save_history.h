@@ -41,6 +41,9 @@ public:
     // CR LF; each line is given PutBacks times at most, then let go, as a pending save is (the
     // two are counted apart: a save's put-back may bring back lines typed in others).
     std::string TypedLinesLacking(std::string_view text, std::string_view file);
+    // What the run of this process's saves that ended in this one was saved over: the deletes
+    // between the two were made here. Nothing when that is not known.
+    std::shared_ptr<const std::string> SavedOver(std::string_view save) const;
     // Whether the text is one of this process's saves.
     bool Holds(std::string_view text) const;
     // The latest text that the other provably came from (see above); nothing when none is.
