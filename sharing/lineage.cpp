@@ -41,16 +41,22 @@ std::pair<std::string_view, std::string_view> differingMiddles(std::string_view 
     return {a.substr(front, a.size() - front - back), b.substr(front, b.size() - front - back)};
 }
 
-} // namespace
-
-LineChange LineChange::Between(std::string_view before, std::string_view after, bool typedHere) {
-    LineChange change;
-    change.m_typedHere = typedHere;
+// How many more (or fewer) of each line after holds than before, for the lines that differ.
+Counts lineDelta(std::string_view before, std::string_view after) {
     const auto [was, is] = differingMiddles(before, after);
     Counts delta;
     count(is, 1, delta, true);
     count(was, -1, delta, true);
     std::erase_if(delta, [](const auto& line) { return line.second == 0; });
+    return delta;
+}
+
+} // namespace
+
+LineChange LineChange::Between(std::string_view before, std::string_view after, bool typedHere) {
+    LineChange change;
+    change.m_typedHere = typedHere;
+    const Counts delta = lineDelta(before, after);
     if (delta.empty())
         return change;
     // Additions first: they are the proof worth keeping.
@@ -100,11 +106,7 @@ bool ComesFrom(std::string_view file, std::string_view before, std::string_view 
     if (file == saved)
         return true;
     // What the save did to each line it changed: more of it (added) or fewer (removed).
-    const auto [was, is] = differingMiddles(before, saved);
-    Counts change;
-    count(is, 1, change, true);
-    count(was, -1, change, true);
-    std::erase_if(change, [](const auto& line) { return line.second == 0; });
+    const Counts change = lineDelta(before, saved);
     if (change.empty())
         return file != before;
     // The same lines as the file holds them, against before.
