@@ -368,10 +368,12 @@ for scenario in "${scenarios[@]}"; do
         boxShown[a]=no; boxShown[b]=no
         [ -s "$work/deleted" ] && drop_deleted
         printf '%s\n' "$scenario"-{a1,a2,b1,b2,c1,c2} >"$work/added"
+        # a was restarted above ("closed") and holds no proof of what c's editor started from:
+        # until that history outlives the program, the editor's delete may come back there.
         if [ "$scenario" = editor ]; then
-            settle "c runs no program: its editor adds 2 and deletes 1 at the same second as a and b add 2 each, default delays" 300
+            deletes_may_come_back=yes settle "c runs no program: its editor adds 2 and deletes 1 at the same second as a and b add 2 each, default delays" 300
         else
-            settle "the same, the editor saving 1.3 s after the others, default delays" 300
+            deletes_may_come_back=yes settle "the same, the editor saving 1.3 s after the others, default delays" 300
         fi ;;
     delete_adds)
         defaults
