@@ -89,7 +89,7 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
         ++folded;
         ListFile::Saved saved = list.SaveFrom([&](const std::string* current) {
             std::string file = current ? *current : std::string();
-            if (std::optional<std::string> back = history.PutBack(file, false))
+            if (std::optional<std::string> back = history.PutBack(file, now, false))
                 file = std::move(*back);
             // A copy of a save of ours: what of it the file provably had and took out stays out,
             // the rest goes back in.
@@ -104,8 +104,11 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             } else {
                 // Neither the copy nor the file is known to have had all the other holds: each
                 // side's deletes hold only against a base it provably came from.
-                const std::shared_ptr<const std::string> fileBase = history.CertainBase(file);
+                std::shared_ptr<const std::string> fileBase = history.CertainBase(file);
                 const std::shared_ptr<const std::string> copyBase = history.CertainBase(bytes);
+                // Where this process made the file from the copy's base, its deletes since hold.
+                if (copyBase && history.MadeHereFrom(*copyBase, file))
+                    fileBase = copyBase;
                 merged =
                     SaveHistory::Merge(fileBase ? std::string_view(*fileBase) : std::string_view(),
                                        file, copyBase.get(), bytes);

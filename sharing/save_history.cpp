@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sharing/save_history.h"
 
+#include "sharing/record_fields.h"
 #include "tasks/list_format.h"
 #include "tasks/list_merge.h"
 
@@ -42,19 +43,25 @@ void SaveHistory::note(std::string_view text, LineChange change, bool ours, bool
     std::shared_ptr<const std::string> bytes = std::make_shared<const std::string>(text);
     std::shared_ptr<const std::string> before = m_texts.empty() ? nullptr : m_texts.back().bytes;
     if (pending) {
-        m_pending.push_back({bytes, change, true, before});
+        m_pending.push_back({bytes, change, true, before, {}});
         if (m_pending.size() > KeptPending)
             m_pending.pop_front();
     }
-    m_texts.push_back({std::move(bytes), std::move(change), ours, ours ? before : nullptr});
+    m_texts.push_back({std::move(bytes), std::move(change), ours, ours ? before : nullptr, {}});
     m_bytes += text.size();
+    ++m_changes;
+    trim();
+}
+
+void SaveHistory::trim() {
     while (m_texts.size() > KeptTexts || (m_bytes > KeptBytes && m_texts.size() > 1)) {
         m_bytes -= m_texts.front().bytes->size();
         m_texts.pop_front();
     }
 }
 
-std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_view file) {
+std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_view file,
+                                           std::time_t now) {
     std::string typed;
     if (m_typed.empty())
         return typed;
@@ -66,9 +73,9 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
         if (there.count(line))
             continue;
         const std::string key(line);
-        if (!m_typed.count(key) || m_typedPutBack[key] >= PutBacks)
+        if (!m_typed.count(key) || m_typedPutBack[key].Spent(now))
             continue;
-        ++m_typedPutBack[key];
+        m_typedPutBack[key].Count(now);
         typed.append(line);
         typed.append("\r\n");
     }
@@ -86,6 +93,22 @@ std::shared_ptr<const std::string> SaveHistory::SavedOver(std::string_view save)
         return m_texts[first].before;
     }
     return nullptr;
+}
+
+bool SaveHistory::MadeHereFrom(std::string_view base, std::string_view file) const {
+    std::size_t k = m_texts.size();
+    while (k > 0 && *m_texts[k - 1].bytes != file)
+        --k;
+    for (; k > 0; --k) {
+        const Text& text = m_texts[k - 1];
+        if (*text.bytes == base)
+            return true;
+        if (!text.ours)
+            return false;
+        if (k == 1)
+            return text.before && *text.before == base;
+    }
+    return false;
 }
 
 bool SaveHistory::Holds(std::string_view text) const {
@@ -108,7 +131,8 @@ std::shared_ptr<const std::string> SaveHistory::CertainBase(std::string_view oth
     return nullptr;
 }
 
-std::optional<std::string> SaveHistory::PutBack(std::string_view file, bool counted) {
+std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time_t now,
+                                                bool counted) {
     // The latest save the file provably carries on is where the file's writer and this process
     // parted; those before it are settled.
     std::size_t carried = m_pending.size();
@@ -123,7 +147,7 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, bool coun
         theirBase = CertainBase(file);
     }
     // Saves put back often enough are let go, the oldest first: later ones hold their items too.
-    while (!m_pending.empty() && m_pending.front().putBack >= PutBacks)
+    while (!m_pending.empty() && m_pending.front().putBack.Spent(now))
         m_pending.pop_front();
     // Moves and deletes alone lose no typed item: only a file back at what they were saved over
     // is told to have lost them.
@@ -144,7 +168,7 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, bool coun
     }
     if (counted)
         for (Text& save : m_pending)
-            ++save.putBack;
+            save.putBack.Count(now);
     return merged;
 }
 
@@ -158,4 +182,72 @@ std::string SaveHistory::Merge(std::string_view ourBase, std::string_view mine,
     if (ourBase.empty())
         return kept;
     return MergeLists(ourBase, mine, kept);
+}
+
+std::string SaveHistory::Record(std::size_t budget) const {
+    // Each text once, however many entries share it; the newest entries first, each with the text
+    // it was saved over, so that what a run of saves was saved over stays known.
+    std::unordered_map<const std::string*, std::size_t> index;
+    std::vector<const std::string*> texts;
+    std::size_t bytes = 0;
+    std::size_t first = m_texts.size();
+    for (; first > 0; --first) {
+        const Text& text = m_texts[first - 1];
+        std::size_t more = index.count(text.bytes.get()) ? 0 : text.bytes->size();
+        if (text.before && text.before != text.bytes && !index.count(text.before.get()))
+            more += text.before->size();
+        if (bytes + more > budget)
+            break;
+        bytes += more;
+        for (const std::string* known : {text.bytes.get(), text.before.get()})
+            if (known && index.emplace(known, texts.size()).second)
+                texts.push_back(known);
+    }
+    std::string out;
+    RecordFields::PutNumber(out, texts.size());
+    for (const std::string* text : texts)
+        RecordFields::PutBytes(out, *text);
+    RecordFields::PutNumber(out, m_texts.size() - first);
+    for (std::size_t k = first; k < m_texts.size(); ++k) {
+        const Text& text = m_texts[k];
+        RecordFields::PutNumber(out, index.at(text.bytes.get()));
+        RecordFields::PutNumber(out, text.ours ? 1 : 0);
+        RecordFields::PutNumber(out, text.before ? index.at(text.before.get()) + 1 : 0);
+        text.change.Write(out);
+    }
+    return out;
+}
+
+bool SaveHistory::Restore(std::string_view record) {
+    RecordFields in(record);
+    std::uint64_t count = 0;
+    if (!in.Number(count, 2 * KeptTexts))
+        return false;
+    std::vector<std::shared_ptr<const std::string>> texts;
+    for (; count > 0; --count) {
+        std::string_view text;
+        if (!in.Bytes(text))
+            return false;
+        texts.push_back(std::make_shared<const std::string>(text));
+    }
+    if (!in.Number(count, KeptTexts))
+        return false;
+    std::deque<Text> restored;
+    std::size_t bytes = 0;
+    for (; count > 0; --count) {
+        std::uint64_t text = 0, ours = 0, before = 0;
+        LineChange change;
+        if (texts.empty() || !in.Number(text, texts.size() - 1) || !in.Number(ours, 1) ||
+            !in.Number(before, texts.size()) || !change.Read(in))
+            return false;
+        restored.push_back({texts[text], std::move(change), ours == 1,
+                            before ? texts[before - 1] : nullptr, {}});
+        bytes += texts[text]->size();
+    }
+    if (!in.AtEnd())
+        return false;
+    m_texts = std::move(restored);
+    m_bytes = bytes;
+    trim();
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "sharing/lineage.h"
 
 #include <cstddef>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -38,23 +39,30 @@ public:
     void NoteRestored(std::string_view over, std::string_view saved);
 
     // The lines of the text that were typed here lately and that file lacks, each followed by
-    // CR LF; each line is given PutBacks times at most, then let go, as a pending save is (the
-    // two are counted apart: a save's put-back may bring back lines typed in others).
-    std::string TypedLinesLacking(std::string_view text, std::string_view file);
+    // CR LF; each line is let go as a pending save is (the two are counted apart: a save's
+    // put-back may bring back lines typed in others). now: the time, in seconds.
+    std::string TypedLinesLacking(std::string_view text, std::string_view file, std::time_t now);
     // What the run of this process's saves that ended in this one was saved over: the deletes
     // between the two were made here. Nothing when that is not known.
     std::shared_ptr<const std::string> SavedOver(std::string_view save) const;
+    // Whether file is a text of this process's that its own saves alone made from base: the
+    // deletes between the two were made here.
+    bool MadeHereFrom(std::string_view base, std::string_view file) const;
     // Whether the text is one of this process's saves.
     bool Holds(std::string_view text) const;
     // The latest text that the other provably came from (see above); nothing when none is.
     std::shared_ptr<const std::string> CertainBase(std::string_view other) const;
     // The file's text with this process's saves that it does not carry merged back in: a sync
     // engine or an editor wrote it without having seen them. Nothing when it carries them all;
-    // saves the file carries are settled. A save put back PutBacks times and still taken out is
-    // let go: the other side means it, and insisting would never end. Only a file that arrived
-    // is counted, not one a fold merges into.
+    // saves the file carries are settled. A save put back PutBacks times, the first of them
+    // LetGoAfter ago or longer, and still taken out is let go: the other side means it, and
+    // insisting would never end. A sync engine that keeps the newest file can overwrite a save
+    // many times within a few seconds while another machine saves, which is why time counts too.
+    // Only a file that arrived is counted, not one a fold merges into.
     static constexpr int PutBacks = 3;
-    std::optional<std::string> PutBack(std::string_view file, bool counted = true);
+    static constexpr std::time_t LetGoAfter = 30;
+    std::optional<std::string> PutBack(std::string_view file, std::time_t now,
+                                       bool counted = true);
 
     // The merge of this process's text mine, made from ourBase, with another's text theirs: the
     // deletes of this side are judged against ourBase, which this process had; the other side's
@@ -62,19 +70,44 @@ public:
     static std::string Merge(std::string_view ourBase, std::string_view mine,
                              const std::string* theirBase, std::string_view theirs);
 
+    // What outlives the process: the texts known here, this process's saves among them, newest
+    // first as far as budget bytes of text allow. The saves still pending and the lines typed
+    // lately stay with the process: another program on this machine may have deleted them since,
+    // and putting them back would undo that. Restore takes such a record into an empty history;
+    // false, and nothing taken, when it is damaged.
+    std::string Record(std::size_t budget) const;
+    bool Restore(std::string_view record);
+    // Grows with every change to what Record gives.
+    unsigned long Changes() const { return m_changes; }
+    std::size_t LatestBytes() const { return m_texts.empty() ? 0 : m_texts.back().bytes->size(); }
+
 private:
+    // How often, and since when, something was put back.
+    struct PutBackCount {
+        int times = 0;
+        std::time_t first = 0;
+        bool Spent(std::time_t now) const {
+            return times >= PutBacks && now - first >= LetGoAfter;
+        }
+        void Count(std::time_t now) {
+            if (times++ == 0)
+                first = now;
+        }
+    };
     struct Text {
         std::shared_ptr<const std::string> bytes;
         LineChange change;
         bool ours;
         // For a save: the text it was saved over, and how often it was put back.
         std::shared_ptr<const std::string> before;
-        int putBack = 0;
+        PutBackCount putBack;
     };
     void note(std::string_view text, LineChange change, bool ours, bool pending);
+    void trim();
 
     std::deque<Text> m_texts;
     std::size_t m_bytes = 0;
+    unsigned long m_changes = 0;
     // This process's saves the file has not been seen to carry, oldest first.
     std::deque<Text> m_pending;
     // The lines typed here lately, kept longer than the texts: a file that never had one lacks it
@@ -82,5 +115,5 @@ private:
     static constexpr std::size_t KeptTyped = 4096;
     std::deque<std::string> m_typedOrder;
     std::unordered_multiset<std::string> m_typed;
-    std::unordered_map<std::string, int> m_typedPutBack;
+    std::unordered_map<std::string, PutBackCount> m_typedPutBack;
 };

@@ -4,8 +4,21 @@
 #include "tasks/exceptions.h"
 #include "tasks/list_merge.h"
 
-SharedList::SharedList(std::string fileName, Clock clock)
-    : m_file(fileName), m_clock(std::move(clock)), m_folder(std::move(fileName)) {}
+SharedList::SharedList(std::string fileName, Clock clock, std::optional<std::string> recordFolder)
+    : m_file(fileName), m_clock(std::move(clock)), m_folder(fileName),
+      m_record(recordFolder ? std::move(*recordFolder) : HistoryRecord::DefaultFolder(),
+               m_file.Target()) {
+    if (std::optional<std::string> record = m_record.Read())
+        m_history.Restore(*record);
+    m_remembered = m_history.Changes();
+}
+
+void SharedList::remember() {
+    if (m_history.Changes() == m_remembered)
+        return;
+    m_remembered = m_history.Changes();
+    m_record.Write(m_history.Record(HistoryRecord::Budget(m_history.LatestBytes())));
+}
 
 SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
     const std::string_view base = rows.base ? *rows.base : std::string_view();
@@ -17,7 +30,7 @@ SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
             if (!current || (rows.base && *current == *rows.base))
                 return text;
             std::string file = *current;
-            if (std::optional<std::string> back = m_history.PutBack(file))
+            if (std::optional<std::string> back = m_history.PutBack(file, now()))
                 file = std::move(*back);
             // The rows' deletes are judged against what they were loaded from or saved as; never
             // loaded, they have none, and every item of both stays.
@@ -27,6 +40,7 @@ SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
         true);
     m_history.NoteSaved(saved.found ? *saved.found : std::string(base), saved.text,
                         std::move(typed));
+    remember();
     const bool merged = saved.text != text;
     return {std::move(saved.text), merged};
 }
@@ -56,11 +70,11 @@ std::optional<std::string> SharedList::Changed(const Rows& rows) {
 }
 
 std::optional<std::string> SharedList::arrived(const Rows& rows, std::string bytes) {
-    std::optional<std::string> back = m_history.PutBack(bytes);
+    std::optional<std::string> back = m_history.PutBack(bytes, now());
     if (!back && rows.base && *rows.base != bytes) {
         // Items typed here that a file which never provably had them lacks go back in: its writer
         // never saw them. What else the rows held came from elsewhere, and the file's say holds.
-        const std::string typed = m_history.TypedLinesLacking(*rows.base, bytes);
+        const std::string typed = m_history.TypedLinesLacking(*rows.base, bytes, now());
         if (!typed.empty()) {
             const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(bytes);
             std::string kept = SaveHistory::Merge(typed, typed, theirBase.get(), bytes);
@@ -70,6 +84,7 @@ std::optional<std::string> SharedList::arrived(const Rows& rows, std::string byt
     }
     if (!back) {
         m_history.NoteLoaded(bytes);
+        remember();
         return bytes;
     }
     // The file was written by someone who never saw saves of this process's: they go back in,
@@ -77,10 +92,12 @@ std::optional<std::string> SharedList::arrived(const Rows& rows, std::string byt
     // keep what they show, which the pending saves hold.
     ListFile::Saved saved = m_file.SaveMerged(bytes, std::move(*back));
     m_history.NoteRestored(saved.found ? *saved.found : bytes, saved.text);
+    remember();
     return std::move(saved.text);
 }
 
 SharedList::Folded SharedList::FoldCopies() {
     ConflictFolder::Outcome outcome = m_folder.Fold(m_history, now());
+    remember();
     return {std::move(outcome.saved), outcome.again};
 }

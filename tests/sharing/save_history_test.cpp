@@ -93,7 +93,7 @@ TEST_P(PutBackTest, GivesTheFileWithTheSavesItLacks) {
     const PutBackCase& c = GetParam();
     SaveHistory history;
     know(history, c.texts);
-    const std::optional<std::string> back = history.PutBack(list(c.file));
+    const std::optional<std::string> back = history.PutBack(list(c.file), 0);
     if (!c.result) {
         EXPECT_FALSE(back);
         return;
@@ -127,21 +127,22 @@ TEST(SaveHistoryTest, PutsBackAFewTimesAndThenLetsTheOtherSideTakeItOut) {
     SaveHistory history;
     history.NoteLoaded(list("a"));
     history.NoteSaved(list("a"), list("ax"), LineChange::Between(list("a"), list("ax"), true));
-    for (int i = 0; i < SaveHistory::PutBacks; ++i) {
-        ASSERT_EQ(history.PutBack(list("ay")), list("ayx")) << i;
+    // However often within a short while, as an engine keeping the newest file may overwrite it.
+    for (int i = 0; i < 2 * SaveHistory::PutBacks; ++i) {
+        ASSERT_EQ(history.PutBack(list("ay"), i), list("ayx")) << i;
         history.NoteRestored(list("ay"), list("ayx"));
     }
-    EXPECT_FALSE(history.PutBack(list("ay")));
+    EXPECT_FALSE(history.PutBack(list("ay"), SaveHistory::LetGoAfter));
     // Let go: a later file without x is no business of the save's any more.
-    EXPECT_FALSE(history.PutBack(list("b")));
+    EXPECT_FALSE(history.PutBack(list("b"), SaveHistory::LetGoAfter));
 }
 
 TEST(SaveHistoryTest, ASettledSaveIsNotPutBackAgain) {
     SaveHistory history;
     history.NoteLoaded(list("a"));
     history.NoteSaved(list("a"), list("ax"), LineChange::Between(list("a"), list("ax"), true));
-    EXPECT_FALSE(history.PutBack(list("axy")));
-    EXPECT_FALSE(history.PutBack(list("y")));
+    EXPECT_FALSE(history.PutBack(list("axy"), 0));
+    EXPECT_FALSE(history.PutBack(list("y"), 0));
 }
 
 } // namespace

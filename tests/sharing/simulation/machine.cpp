@@ -3,6 +3,7 @@
 
 #include "tasks/exceptions.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -67,9 +68,9 @@ void Machine::show(std::string text) {
 
 void Machine::Open() {
     const EventQueue& queue = m_queue;
-    m_list = std::make_unique<SharedList>(m_folder.ListPath(), [&queue] {
-        return std::time_t(SimFolder::Epoch + queue.Now() / 1000);
-    });
+    m_list = std::make_unique<SharedList>(
+        m_folder.ListPath(),
+        [&queue] { return std::time_t(SimFolder::Epoch + queue.Now() / 1000); }, recordFolder());
     const unsigned generation = ++m_generation;
     m_rows = {};
     m_listPending = false;
@@ -87,9 +88,11 @@ void Machine::Open() {
     m_queue.After(TimedLoadEvery, [this, generation] { timedLoad(generation); });
 }
 
-void Machine::Close() {
-    m_trace.Log(m_name, "program closes");
+void Machine::Close(bool keepRecord) {
+    m_trace.Log(m_name, keepRecord ? "program closes" : "program closes, its record lost");
     m_list.reset();
+    if (!keepRecord)
+        std::filesystem::remove_all(recordFolder());
     ++m_generation;
     m_ledger.Rows(m_index, std::nullopt);
     m_ledger.Closed(m_index);

@@ -24,9 +24,10 @@ public:
     Machine(int index, SimFolder& folder, EventQueue& queue, Trace& trace, ItemLedger& ledger,
             Ms watchDelay, std::function<void(int)> folderChanged);
 
-    // The program starts, as it does with no history, or closes.
+    // The program starts, with what its record kept, or closes; a record lost is as a new
+    // machine's or a cleared one's.
     void Open();
-    void Close();
+    void Close(bool keepRecord = true);
     bool Up() const { return m_list != nullptr; }
     const std::string& Rows() const { return m_rows.text; }
     std::size_t Raised() const { return m_raised; }
@@ -48,6 +49,8 @@ private:
         bool pristine = true;
     };
     SharedList::Rows rows() const;
+    // Beside the shared folder, where no engine carries it.
+    std::string recordFolder() const { return std::getenv("SIM_NO_RECORD") ? std::string() : m_folder.Path() + ".state"; }
     void show(std::string text);
     bool save(std::string text, const std::string& what);
     void timedLoad(unsigned generation);
