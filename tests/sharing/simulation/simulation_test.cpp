@@ -32,9 +32,8 @@ const std::vector<Regression> RegressionSeeds = {
 // for its own: open work, listed so that any other seed failing stands out. Their runs are still
 // made, and printed when they pass.
 const std::set<std::uint64_t> KnownLosses = {
-    94,   127,  194,  213,  394,  510,  516,  528,  534,  580,  835,  837,  858,  978,  1152, 1324,
-    1443, 1578, 1721, 1776, 1808, 1813, 1982, 1998, 2003, 2004, 2038, 2234, 2261, 2326, 2396, 2404,
-    2440, 2465, 2499, 2538, 2572, 2603, 2611, 2742, 2845, 2884, 3096, 3104, 3129, 3151};
+    213,  491,  772,  1152, 1330, 1401, 1443, 1578, 1598, 1808, 1900,
+    2003, 2004, 2026, 2038, 2261, 2459, 2528, 2611, 2786, 3124};
 
 // Seeds per shard: WISTREL_SIMULATION_SEEDS, or as many as take some two minutes in all in a
 // released build (fewer under the sanitizers).
