@@ -129,8 +129,8 @@ std::optional<std::string> HistoryRecord::Read() const {
     RecordFields in(std::string_view(*bytes).substr(Heading.size()));
     std::string_view key, history;
     std::uint64_t sum = 0;
-    if (!in.Bytes(key) || key != m_key || !in.Bytes(history) ||
-        !in.Number(sum, UINT64_MAX) || !in.AtEnd() || sum != fnv1a(history, fnv1a(key)))
+    if (!in.Bytes(key) || key != m_key || !in.Bytes(history) || !in.Number(sum, UINT64_MAX) ||
+        !in.AtEnd() || sum != fnv1a(history, fnv1a(key)))
         return std::nullopt;
     return std::string(history);
 }

@@ -103,7 +103,8 @@ bool LineChange::CarriedBy(std::string_view text) const {
 }
 
 void LineChange::Write(std::string& out) const {
-    RecordFields::PutNumber(out, (m_adds ? 1u : 0u) | (m_typedHere ? 2u : 0u) | (m_complete ? 4u : 0u));
+    RecordFields::PutNumber(out,
+                            (m_adds ? 1u : 0u) | (m_typedHere ? 2u : 0u) | (m_complete ? 4u : 0u));
     RecordFields::PutNumber(out, m_lines.size());
     for (const Line& line : m_lines) {
         RecordFields::PutBytes(out, line.text);

@@ -240,8 +240,8 @@ bool SaveHistory::Restore(std::string_view record) {
         if (texts.empty() || !in.Number(text, texts.size() - 1) || !in.Number(ours, 1) ||
             !in.Number(before, texts.size()) || !change.Read(in))
             return false;
-        restored.push_back({texts[text], std::move(change), ours == 1,
-                            before ? texts[before - 1] : nullptr, {}});
+        restored.push_back(
+            {texts[text], std::move(change), ours == 1, before ? texts[before - 1] : nullptr, {}});
         bytes += texts[text]->size();
     }
     if (!in.AtEnd())

@@ -61,8 +61,7 @@ public:
     // Only a file that arrived is counted, not one a fold merges into.
     static constexpr int PutBacks = 3;
     static constexpr std::time_t LetGoAfter = 30;
-    std::optional<std::string> PutBack(std::string_view file, std::time_t now,
-                                       bool counted = true);
+    std::optional<std::string> PutBack(std::string_view file, std::time_t now, bool counted = true);
 
     // The merge of this process's text mine, made from ourBase, with another's text theirs: the
     // deletes of this side are judged against ourBase, which this process had; the other side's
@@ -86,9 +85,7 @@ private:
     struct PutBackCount {
         int times = 0;
         std::time_t first = 0;
-        bool Spent(std::time_t now) const {
-            return times >= PutBacks && now - first >= LetGoAfter;
-        }
+        bool Spent(std::time_t now) const { return times >= PutBacks && now - first >= LetGoAfter; }
         void Count(std::time_t now) {
             if (times++ == 0)
                 first = now;

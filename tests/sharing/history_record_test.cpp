@@ -36,7 +36,8 @@ TEST(HistoryRecordTest, ReadsBackOnlyWhatItWroteForThisList) {
         const char* what;
         std::string bytes;
     } damaged[] = {
-        {"a byte of the history changed", [&] {
+        {"a byte of the history changed",
+         [&] {
              std::string bytes = whole;
              bytes[whole.rfind("done")] = 'D';
              return bytes;

@@ -45,27 +45,62 @@ TEST_P(CertainBaseTest, IsOnlyATextTheOtherProvablyCameFrom) {
     EXPECT_EQ(*base, list(c.base));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CertainBaseTest,
-    testing::Values(
-        BaseCase{"nothing known", {}, "ab", nullptr},
-        // Loaded after a restart: the other machine may have made its list from an older one
-        // that never held y, and y would read as deleted there.
-        BaseCase{"a text only loaded here", {{"ay", false}}, "az", nullptr},
-        BaseCase{"the very text", {{"ay", false}}, "ay", "ay"},
-        BaseCase{"carries an item typed here", {{"ab", false}, {"abx", true}}, "axy", "abx"},
-        BaseCase{"the latest save it carries",
-                 {{"ab", false}, {"abx", true}, {"abxy", true}},
-                 "abxz",
-                 "abx"},
-        BaseCase{"carries no item typed here", {{"ab", false}, {"abx", true}}, "aby", nullptr},
-        // Items that came from elsewhere prove nothing: their maker has them anyway.
-        BaseCase{"carries only what came from elsewhere",
-                 {{"ab", false}, {"abx", true}, {"abxw", false}},
-                 "abw",
-                 nullptr},
-        // Two people often tick off the same item.
-        BaseCase{"carries the delete made here", {{"abc", false}, {"ac", true}}, "acz", nullptr}));
+const std::vector<BaseCase> BaseCases = {
+    BaseCase{"nothing known", {}, "ab", nullptr},
+    // Loaded after a restart: the other machine may have made its list from an older one
+    // that never held y, and y would read as deleted there.
+    BaseCase{"a text only loaded here", {{"ay", false}}, "az", nullptr},
+    BaseCase{"the very text", {{"ay", false}}, "ay", "ay"},
+    BaseCase{"carries an item typed here", {{"ab", false}, {"abx", true}}, "axy", "abx"},
+    BaseCase{"the latest save it carries",
+             {{"ab", false}, {"abx", true}, {"abxy", true}},
+             "abxz",
+             "abx"},
+    BaseCase{"carries no item typed here", {{"ab", false}, {"abx", true}}, "aby", nullptr},
+    // Items that came from elsewhere prove nothing: their maker has them anyway.
+    BaseCase{"carries only what came from elsewhere",
+             {{"ab", false}, {"abx", true}, {"abxw", false}},
+             "abw",
+             nullptr},
+    // Two people often tick off the same item.
+    BaseCase{"carries the delete made here", {{"abc", false}, {"ac", true}}, "acz", nullptr}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CertainBaseTest, testing::ValuesIn(BaseCases));
+
+// What a record restores proves what the history it was made from proved, and a record cut short
+// restores nothing.
+TEST(SaveHistoryTest, ARestoredRecordProvesWhatTheHistoryDid) {
+    for (const BaseCase& c : BaseCases) {
+        SCOPED_TRACE(c.what);
+        SaveHistory history;
+        know(history, c.texts);
+        const std::string record = history.Record(1u << 20);
+        SaveHistory restored;
+        ASSERT_TRUE(restored.Restore(record));
+        const std::shared_ptr<const std::string> base = restored.CertainBase(list(c.other));
+        EXPECT_EQ(base ? *base : "none", c.base ? list(c.base) : "none");
+        for (std::size_t cut = 0; cut < record.size(); ++cut) {
+            SaveHistory damaged;
+            ASSERT_FALSE(damaged.Restore(record.substr(0, cut))) << cut;
+            EXPECT_EQ(damaged.CertainBase(list(c.other)), nullptr);
+        }
+    }
+}
+
+TEST(SaveHistoryTest, ARecordKeepsTheNewestTextsWithinItsBudget) {
+    SaveHistory history;
+    history.NoteLoaded(list("a"));
+    history.NoteSaved(list("a"), list("ax"), LineChange::Between(list("a"), list("ax"), true));
+    const std::string big = list("ax") + std::string(1000, 'n') + "\r\n";
+    history.NoteLoaded(big);
+    history.NoteSaved(big, big + list("y"), LineChange::Between(big, big + list("y"), true));
+    SaveHistory restored;
+    ASSERT_TRUE(restored.Restore(history.Record(2 * big.size() + 4)));
+    EXPECT_EQ(*restored.CertainBase(big + list("yz")), big + list("y"));
+    // The save of x did not fit: it proves nothing after the restart.
+    EXPECT_EQ(restored.CertainBase(list("axz")), nullptr);
+    EXPECT_EQ(*history.CertainBase(list("axz")), list("ax"));
+}
 
 TEST(SaveHistoryTest, PendingSavesStillProveThemselvesOnceTheTextsAreDropped) {
     SaveHistory history;

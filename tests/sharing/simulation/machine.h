@@ -50,7 +50,9 @@ private:
     };
     SharedList::Rows rows() const;
     // Beside the shared folder, where no engine carries it.
-    std::string recordFolder() const { return std::getenv("SIM_NO_RECORD") ? std::string() : m_folder.Path() + ".state"; }
+    std::string recordFolder() const {
+        return std::getenv("SIM_NO_RECORD") ? std::string() : m_folder.Path() + ".state";
+    }
     void show(std::string text);
     bool save(std::string text, const std::string& what);
     void timedLoad(unsigned generation);
