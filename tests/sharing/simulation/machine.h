@@ -8,6 +8,7 @@
 
 #include "sharing/shared_list.h"
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,9 +50,11 @@ private:
         bool pristine = true;
     };
     SharedList::Rows rows() const;
-    // Beside the shared folder, where no engine carries it.
+    // Beside the shared folder, where no engine carries it; WISTREL_SIMULATION_NO_RECORD set
+    // runs every machine without one, to measure what the record is worth.
     std::string recordFolder() const {
-        return std::getenv("SIM_NO_RECORD") ? std::string() : m_folder.Path() + ".state";
+        return std::getenv("WISTREL_SIMULATION_NO_RECORD") ? std::string()
+                                                           : m_folder.Path() + ".state";
     }
     void show(std::string text);
     bool save(std::string text, const std::string& what);
