@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -172,6 +173,29 @@ TEST(SharedListTest, AfterARestartTheRecordKeepsTheDeletesMadeHere) {
         EXPECT_EQ(TempDir::read(Name), list(c.ends));
         std::filesystem::remove_all(records);
     }
+}
+
+// Files people and other programs name as their own copies are theirs: never merged, never removed.
+TEST(SharedListTest, TheUsersOwnCopiesAreLeftAsTheyAre) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    const std::vector<std::string> own = {"wistrel-OLD.txt", "wistrel-V2.txt",
+                                          "wistrel-2026-12-15.txt", "wistrel-BACKUP.txt",
+                                          "wistrel (1).txt", "wistrel(1).txt", "wistrel.txt.bak"};
+    for (const std::string& name : own) {
+        TempDir::write(name, list("u") + name + "\r\n");
+        makeOld(name);
+    }
+    // And one copy an engine made, so the fold is seen to run.
+    TempDir::write("wistrel (conflicted 1).txt", list("ap"));
+    makeOld("wistrel (conflicted 1).txt");
+    Machine one(Name);
+    one.load();
+    one.fold();
+    EXPECT_EQ(TempDir::read(Name), list("ap"));
+    for (const std::string& name : own)
+        EXPECT_EQ(TempDir::read(name), list("u") + name + "\r\n") << name;
+    EXPECT_EQ(dir.entries(), own.size() + 1);
 }
 
 // The fault seam's fsync fails while armed.
