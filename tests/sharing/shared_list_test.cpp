@@ -179,9 +179,9 @@ TEST(SharedListTest, AfterARestartTheRecordKeepsTheDeletesMadeHere) {
 TEST(SharedListTest, TheUsersOwnCopiesAreLeftAsTheyAre) {
     TempDir dir;
     TempDir::write(Name, list("a"));
-    const std::vector<std::string> own = {"wistrel-OLD.txt", "wistrel-V2.txt",
-                                          "wistrel-2026-12-15.txt", "wistrel-BACKUP.txt",
-                                          "wistrel (1).txt", "wistrel(1).txt", "wistrel.txt.bak"};
+    const std::vector<std::string> own = {
+        "wistrel-OLD.txt", "wistrel-V2.txt", "wistrel-2026-12-15.txt", "wistrel-BACKUP.txt",
+        "wistrel (1).txt", "wistrel(1).txt", "wistrel.txt.bak"};
     for (const std::string& name : own) {
         TempDir::write(name, list("u") + name + "\r\n");
         makeOld(name);

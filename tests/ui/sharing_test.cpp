@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui_fixture.h"
 
-#include "sharing/save_history.h"
-
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -98,25 +96,17 @@ TEST_F(SharingTest, ASaveOverwrittenByAFileMadeWithoutItIsMergedBackIn) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes() == "a\r\ntheirs\r\nmine\r\n"; }, 2000));
     EXPECT_EQ(items(), (Items{"a", "theirs", "mine"}));
     // The other machine, having seen that, deletes "mine": nothing in its file tells it had the
-    // item, which goes back a few times more; taken out as often, it stays out.
-    int back = 0;
-    for (; back <= 2 * SaveHistory::PutBacks; ++back) {
-        replaceFromOutside(listFile, "a\r\ntheirs\r\n");
-        QTest::qWait(300);
-        if (!QTest::qWaitFor([&] { return fileBytes() == "a\r\ntheirs\r\nmine\r\n"; }, 1500))
-            break;
-    }
-    EXPECT_GE(back, 1);
-    EXPECT_LE(back, 2 * SaveHistory::PutBacks);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return items() == Items{"a", "theirs"}; }, 2000));
-    QTest::qWait(200);
-    EXPECT_EQ(fileBytes(), "a\r\ntheirs\r\n");
+    // item, which goes back for a while yet (how long is the shared list's to say).
+    replaceFromOutside(listFile, "a\r\ntheirs\r\n");
+    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes() == "a\r\ntheirs\r\nmine\r\n"; }, 1500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return items() == Items{"a", "theirs", "mine"}; }, 2000));
     // The timed load, before the folder watch has told of it, puts back what an overwrite took.
     key(Qt::Key_F2);
     QTest::keyClicks(edit(), "x");
     key(Qt::Key_Return);
-    TempDir::write("outside.tmp", "a\r\ntheirs\r\n");
+    TempDir::write("outside.tmp", "a\r\ntheirs\r\nmine\r\n");
     std::rename("outside.tmp", listFile.c_str());
     Form1->Timer1->Tick();
-    EXPECT_EQ(fileBytes(), "a\r\ntheirs\r\nx\r\n");
+    EXPECT_EQ(fileBytes(), "a\r\ntheirs\r\nmine\r\nx\r\n");
 }
