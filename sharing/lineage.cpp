@@ -102,39 +102,6 @@ bool LineChange::CarriedBy(std::string_view text) const {
     return !m_typedHere && all;
 }
 
-void LineChange::Write(std::string& out) const {
-    RecordFields::PutNumber(out,
-                            (m_adds ? 1u : 0u) | (m_typedHere ? 2u : 0u) | (m_complete ? 4u : 0u));
-    RecordFields::PutNumber(out, m_lines.size());
-    for (const Line& line : m_lines) {
-        RecordFields::PutBytes(out, line.text);
-        RecordFields::PutNumber(out, static_cast<std::uint64_t>(line.before));
-        RecordFields::PutNumber(out, static_cast<std::uint64_t>(line.after));
-    }
-}
-
-bool LineChange::Read(RecordFields& in) {
-    // Counts beyond what a list can hold are damage.
-    constexpr std::uint64_t mostCount = 1u << 30;
-    std::uint64_t flags = 0, lines = 0;
-    if (!in.Number(flags, 7) || !in.Number(lines, Kept))
-        return false;
-    LineChange change;
-    change.m_adds = flags & 1;
-    change.m_typedHere = flags & 2;
-    change.m_complete = flags & 4;
-    for (; lines > 0; --lines) {
-        std::string_view text;
-        std::uint64_t before = 0, after = 0;
-        if (!in.Bytes(text) || !in.Number(before, mostCount) || !in.Number(after, mostCount))
-            return false;
-        change.m_lines.push_back(
-            {std::string(text), static_cast<long>(before), static_cast<long>(after)});
-    }
-    *this = std::move(change);
-    return true;
-}
-
 bool ComesFrom(std::string_view file, std::string_view before, std::string_view saved) {
     if (file == saved)
         return true;

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "sharing/record_fields.h"
-
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -33,10 +31,6 @@ public:
     }
     // Nothing but an order changed, or nothing at all: no line can prove anything.
     bool Empty() const { return m_lines.empty(); }
-
-    // The change as a record on disk keeps it, and back; false when the record is damaged.
-    void Write(std::string& out) const;
-    bool Read(RecordFields& in);
 
 private:
     // Enough lines to prove a change, few enough to keep per text.

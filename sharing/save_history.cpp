@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sharing/save_history.h"
 
-#include "sharing/record_fields.h"
 #include "tasks/list_format.h"
 #include "tasks/list_merge.h"
 
@@ -49,7 +48,6 @@ void SaveHistory::note(std::string_view text, LineChange change, bool ours, bool
     }
     m_texts.push_back({std::move(bytes), std::move(change), ours, ours ? before : nullptr, {}});
     m_bytes += text.size();
-    ++m_changes;
     trim();
 }
 
@@ -139,6 +137,13 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
     while (carried > 0 && !(*m_pending[carried - 1].bytes == file ||
                             m_pending[carried - 1].change.CarriedBy(file)))
         --carried;
+    // The file still being this process's own save proves nothing of the machines it goes to: a
+    // sync engine may yet move it aside for another machine's version, and its copy may be lost
+    // under a name another machine gave its own. It stays pending; those before it are settled.
+    if (carried > 0 && *m_pending[carried - 1].bytes == file) {
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(carried - 1));
+        return std::nullopt;
+    }
     std::shared_ptr<const std::string> theirBase;
     if (carried > 0) {
         theirBase = m_pending[carried - 1].bytes;
@@ -182,72 +187,4 @@ std::string SaveHistory::Merge(std::string_view ourBase, std::string_view mine,
     if (ourBase.empty())
         return kept;
     return MergeLists(ourBase, mine, kept);
-}
-
-std::string SaveHistory::Record(std::size_t budget) const {
-    // Each text once, however many entries share it; the newest entries first, each with the text
-    // it was saved over, so that what a run of saves was saved over stays known.
-    std::unordered_map<const std::string*, std::size_t> index;
-    std::vector<const std::string*> texts;
-    std::size_t bytes = 0;
-    std::size_t first = m_texts.size();
-    for (; first > 0; --first) {
-        const Text& text = m_texts[first - 1];
-        std::size_t more = index.count(text.bytes.get()) ? 0 : text.bytes->size();
-        if (text.before && text.before != text.bytes && !index.count(text.before.get()))
-            more += text.before->size();
-        if (bytes + more > budget)
-            break;
-        bytes += more;
-        for (const std::string* known : {text.bytes.get(), text.before.get()})
-            if (known && index.emplace(known, texts.size()).second)
-                texts.push_back(known);
-    }
-    std::string out;
-    RecordFields::PutNumber(out, texts.size());
-    for (const std::string* text : texts)
-        RecordFields::PutBytes(out, *text);
-    RecordFields::PutNumber(out, m_texts.size() - first);
-    for (std::size_t k = first; k < m_texts.size(); ++k) {
-        const Text& text = m_texts[k];
-        RecordFields::PutNumber(out, index.at(text.bytes.get()));
-        RecordFields::PutNumber(out, text.ours ? 1 : 0);
-        RecordFields::PutNumber(out, text.before ? index.at(text.before.get()) + 1 : 0);
-        text.change.Write(out);
-    }
-    return out;
-}
-
-bool SaveHistory::Restore(std::string_view record) {
-    RecordFields in(record);
-    std::uint64_t count = 0;
-    if (!in.Number(count, 2 * KeptTexts))
-        return false;
-    std::vector<std::shared_ptr<const std::string>> texts;
-    for (; count > 0; --count) {
-        std::string_view text;
-        if (!in.Bytes(text))
-            return false;
-        texts.push_back(std::make_shared<const std::string>(text));
-    }
-    if (!in.Number(count, KeptTexts))
-        return false;
-    std::deque<Text> restored;
-    std::size_t bytes = 0;
-    for (; count > 0; --count) {
-        std::uint64_t text = 0, ours = 0, before = 0;
-        LineChange change;
-        if (texts.empty() || !in.Number(text, texts.size() - 1) || !in.Number(ours, 1) ||
-            !in.Number(before, texts.size()) || !change.Read(in))
-            return false;
-        restored.push_back(
-            {texts[text], std::move(change), ours == 1, before ? texts[before - 1] : nullptr, {}});
-        bytes += texts[text]->size();
-    }
-    if (!in.AtEnd())
-        return false;
-    m_texts = std::move(restored);
-    m_bytes = bytes;
-    trim();
-    return true;
 }

@@ -69,17 +69,6 @@ public:
     static std::string Merge(std::string_view ourBase, std::string_view mine,
                              const std::string* theirBase, std::string_view theirs);
 
-    // What outlives the process: the texts known here, this process's saves among them, newest
-    // first as far as budget bytes of text allow. The saves still pending and the lines typed
-    // lately stay with the process: another program on this machine may have deleted them since,
-    // and putting them back would undo that. Restore takes such a record into an empty history;
-    // false, and nothing taken, when it is damaged.
-    std::string Record(std::size_t budget) const;
-    bool Restore(std::string_view record);
-    // Grows with every change to what Record gives.
-    unsigned long Changes() const { return m_changes; }
-    std::size_t LatestBytes() const { return m_texts.empty() ? 0 : m_texts.back().bytes->size(); }
-
 private:
     // How often, and since when, something was put back.
     struct PutBackCount {
@@ -104,7 +93,6 @@ private:
 
     std::deque<Text> m_texts;
     std::size_t m_bytes = 0;
-    unsigned long m_changes = 0;
     // This process's saves the file has not been seen to carry, oldest first.
     std::deque<Text> m_pending;
     // The lines typed here lately, kept longer than the texts: a file that never had one lacks it

@@ -4,21 +4,8 @@
 #include "tasks/exceptions.h"
 #include "tasks/list_merge.h"
 
-SharedList::SharedList(std::string fileName, Clock clock, std::optional<std::string> recordFolder)
-    : m_file(fileName), m_clock(std::move(clock)), m_folder(fileName),
-      m_record(recordFolder ? std::move(*recordFolder) : HistoryRecord::DefaultFolder(),
-               m_file.Target()) {
-    if (std::optional<std::string> record = m_record.Read())
-        m_history.Restore(*record);
-    m_remembered = m_history.Changes();
-}
-
-void SharedList::remember() {
-    if (m_history.Changes() == m_remembered)
-        return;
-    m_remembered = m_history.Changes();
-    m_record.Write(m_history.Record(HistoryRecord::Budget(m_history.LatestBytes())));
-}
+SharedList::SharedList(std::string fileName, Clock clock)
+    : m_file(fileName), m_clock(std::move(clock)), m_folder(std::move(fileName)) {}
 
 SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
     const std::string_view base = rows.base ? *rows.base : std::string_view();
@@ -40,7 +27,6 @@ SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
         true);
     m_history.NoteSaved(saved.found ? *saved.found : std::string(base), saved.text,
                         std::move(typed));
-    remember();
     const bool merged = saved.text != text;
     return {std::move(saved.text), merged};
 }
@@ -84,20 +70,17 @@ std::optional<std::string> SharedList::arrived(const Rows& rows, std::string byt
     }
     if (!back) {
         m_history.NoteLoaded(bytes);
-        remember();
-        return bytes;
+            return bytes;
     }
     // The file was written by someone who never saw saves of this process's: they go back in,
     // merged with whatever came meanwhile, and the rows show that, or, should the save fail,
     // keep what they show, which the pending saves hold.
     ListFile::Saved saved = m_file.SaveMerged(bytes, std::move(*back));
     m_history.NoteRestored(saved.found ? *saved.found : bytes, saved.text);
-    remember();
     return std::move(saved.text);
 }
 
 SharedList::Folded SharedList::FoldCopies() {
     ConflictFolder::Outcome outcome = m_folder.Fold(m_history, now());
-    remember();
     return {std::move(outcome.saved), outcome.again};
 }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "sharing/conflict_folder.h"
-#include "sharing/history_record.h"
 #include "sharing/save_history.h"
 #include "tasks/list_file.h"
 
@@ -33,11 +32,7 @@ class SharedList {
 public:
     using Clock = std::function<std::time_t()>;
 
-    // What this process learns of the list's past is kept in a record in recordFolder (by
-    // default the user's, see HistoryRecord; empty: none) and taken up again at the next start,
-    // so that deletes made before a restart still hold.
-    explicit SharedList(std::string fileName, Clock clock = nullptr,
-                        std::optional<std::string> recordFolder = std::nullopt);
+    explicit SharedList(std::string fileName, Clock clock = nullptr);
 
     // What the rows hold: the file's text they were last loaded from or saved as (none before
     // the first), and whether they still hold exactly that.
@@ -70,22 +65,14 @@ public:
     Folded FoldCopies();
 
     // The rows were loaded from these bytes, or keep what they had.
-    void Loaded(std::string_view bytes) {
-        m_history.NoteLoaded(bytes);
-        remember();
-    }
+    void Loaded(std::string_view bytes) { m_history.NoteLoaded(bytes); }
 
 private:
     std::optional<std::string> arrived(const Rows& rows, std::string bytes);
     std::time_t now() const { return m_clock ? m_clock() : std::time(nullptr); }
-    // Writes the record when the history changed; a record that cannot be written costs only
-    // the proof it would have kept.
-    void remember();
 
     ListFile m_file;
     Clock m_clock;
     SaveHistory m_history;
     ConflictFolder m_folder;
-    HistoryRecord m_record;
-    unsigned long m_remembered = 0;
 };

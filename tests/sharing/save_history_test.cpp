@@ -67,41 +67,6 @@ const std::vector<BaseCase> BaseCases = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CertainBaseTest, testing::ValuesIn(BaseCases));
 
-// What a record restores proves what the history it was made from proved, and a record cut short
-// restores nothing.
-TEST(SaveHistoryTest, ARestoredRecordProvesWhatTheHistoryDid) {
-    for (const BaseCase& c : BaseCases) {
-        SCOPED_TRACE(c.what);
-        SaveHistory history;
-        know(history, c.texts);
-        const std::string record = history.Record(1u << 20);
-        SaveHistory restored;
-        ASSERT_TRUE(restored.Restore(record));
-        const std::shared_ptr<const std::string> base = restored.CertainBase(list(c.other));
-        EXPECT_EQ(base ? *base : "none", c.base ? list(c.base) : "none");
-        for (std::size_t cut = 0; cut < record.size(); ++cut) {
-            SaveHistory damaged;
-            ASSERT_FALSE(damaged.Restore(record.substr(0, cut))) << cut;
-            EXPECT_EQ(damaged.CertainBase(list(c.other)), nullptr);
-        }
-    }
-}
-
-TEST(SaveHistoryTest, ARecordKeepsTheNewestTextsWithinItsBudget) {
-    SaveHistory history;
-    history.NoteLoaded(list("a"));
-    history.NoteSaved(list("a"), list("ax"), LineChange::Between(list("a"), list("ax"), true));
-    const std::string big = list("ax") + std::string(1000, 'n') + "\r\n";
-    history.NoteLoaded(big);
-    history.NoteSaved(big, big + list("y"), LineChange::Between(big, big + list("y"), true));
-    SaveHistory restored;
-    ASSERT_TRUE(restored.Restore(history.Record(2 * big.size() + 4)));
-    EXPECT_EQ(*restored.CertainBase(big + list("yz")), big + list("y"));
-    // The save of x did not fit: it proves nothing after the restart.
-    EXPECT_EQ(restored.CertainBase(list("axz")), nullptr);
-    EXPECT_EQ(*history.CertainBase(list("axz")), list("ax"));
-}
-
 TEST(SaveHistoryTest, PendingSavesStillProveThemselvesOnceTheTextsAreDropped) {
     SaveHistory history;
     history.NoteLoaded(list("a"));

@@ -29,10 +29,8 @@ bool holdsAll(const std::string& text, const std::string& letters) {
 // What a machine's window holds: the rows, as the list they were loaded from or saved as.
 class Machine {
 public:
-    explicit Machine(std::string name, std::time_t* clock = nullptr, std::string records = {})
-        : m_list(
-              std::move(name), [clock] { return clock ? *clock : std::time(nullptr); },
-              std::move(records)) {}
+    explicit Machine(std::string name, std::time_t* clock = nullptr)
+        : m_list(std::move(name), [clock] { return clock ? *clock : std::time(nullptr); }) {}
     void load() { show(m_list.Load(rows())); }
     void changed() { show(m_list.Changed(rows())); }
     void type(const std::string& letters) {
@@ -121,58 +119,20 @@ TEST(SharedListTest, AfterARestartACopyMadeFromAnOlderListDeletesNothingItNeverH
     EXPECT_FALSE(std::filesystem::exists(Copy));
 }
 
-// What the program knew before a restart, as its record keeps it: deletes made here hold against
-// a copy made before them. A record that cannot be trusted only costs that proof.
-TEST(SharedListTest, AfterARestartTheRecordKeepsTheDeletesMadeHere) {
-    const struct {
-        const char* record;
-        const char* ends;
-    } cases[] = {
-        {"kept", "acd"},
-        {"missing", "abcd"},
-        {"damaged", "abcd"},
-        {"another list's", "abcd"},
-    };
-    // Types b and c on the list and deletes b, then closes.
-    const auto session = [](const std::string& name, const std::string& records) {
-        TempDir::write(name, list("a"));
-        Machine before(name, nullptr, records);
-        before.load();
-        before.type("b");
-        before.type("c");
-        before.remove('b');
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.record);
-        TempDir dir;
-        const std::string records = dir.path().string() + ".records";
-        session(Name, records);
-        ASSERT_EQ(std::distance(std::filesystem::directory_iterator(records), {}), 1);
-        const std::filesystem::path ours = std::filesystem::directory_iterator(records)->path();
-        const std::string kind = c.record;
-        if (kind == "missing")
-            std::filesystem::remove(ours);
-        if (kind == "damaged") {
-            std::string bytes = TempDir::read(ours.string());
-            bytes[bytes.size() / 2] ^= 1;
-            TempDir::write(ours.string(), bytes);
-        }
-        if (kind == "another list's") {
-            // The same story on another list, its record under this list's name.
-            std::filesystem::remove(ours);
-            std::filesystem::create_directory("other");
-            session("other/" + Name, records);
-            std::filesystem::rename(std::filesystem::directory_iterator(records)->path(), ours);
-        }
-        Machine restarted(Name, nullptr, records);
-        restarted.load();
-        // Another machine's copy, made from a b c before b was deleted here.
-        TempDir::write(Copy, list("abcd"));
-        makeOld(Copy);
-        restarted.fold();
-        EXPECT_EQ(TempDir::read(Name), list(c.ends));
-        std::filesystem::remove_all(records);
-    }
+// The deletes this process made since the text a copy was made from hold against it.
+TEST(SharedListTest, ACopyMadeBeforeADeleteHereDoesNotBringItBack) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name);
+    one.load();
+    one.type("b");
+    one.type("c");
+    one.remove('b');
+    // Another machine's copy, made from a b c before b was deleted here.
+    TempDir::write(Copy, list("abcd"));
+    makeOld(Copy);
+    one.fold();
+    EXPECT_EQ(TempDir::read(Name), list("acd"));
 }
 
 // Files people and other programs name as their own copies are theirs: never merged, never removed.

@@ -3,7 +3,6 @@
 
 #include "tasks/exceptions.h"
 
-#include <filesystem>
 #include <vector>
 
 namespace {
@@ -68,9 +67,9 @@ void Machine::show(std::string text) {
 
 void Machine::Open() {
     const EventQueue& queue = m_queue;
-    m_list = std::make_unique<SharedList>(
-        m_folder.ListPath(),
-        [&queue] { return std::time_t(SimFolder::Epoch + queue.Now() / 1000); }, recordFolder());
+    m_list = std::make_unique<SharedList>(m_folder.ListPath(), [&queue] {
+        return std::time_t(SimFolder::Epoch + queue.Now() / 1000);
+    });
     const unsigned generation = ++m_generation;
     m_rows = {};
     m_listPending = false;
@@ -88,11 +87,9 @@ void Machine::Open() {
     m_queue.After(TimedLoadEvery, [this, generation] { timedLoad(generation); });
 }
 
-void Machine::Close(bool keepRecord) {
-    m_trace.Log(m_name, keepRecord ? "program closes" : "program closes, its record lost");
+void Machine::Close() {
+    m_trace.Log(m_name, "program closes");
     m_list.reset();
-    if (!keepRecord)
-        std::filesystem::remove_all(recordFolder());
     ++m_generation;
     m_ledger.Rows(m_index, std::nullopt);
     m_ledger.Closed(m_index);

@@ -8,7 +8,6 @@
 
 #include "sharing/shared_list.h"
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,10 +24,9 @@ public:
     Machine(int index, SimFolder& folder, EventQueue& queue, Trace& trace, ItemLedger& ledger,
             Ms watchDelay, std::function<void(int)> folderChanged);
 
-    // The program starts, with what its record kept, or closes; a record lost is as a new
-    // machine's or a cleared one's.
+    // The program starts, as it does with no history, or closes.
     void Open();
-    void Close(bool keepRecord = true);
+    void Close();
     bool Up() const { return m_list != nullptr; }
     const std::string& Rows() const { return m_rows.text; }
     std::size_t Raised() const { return m_raised; }
@@ -50,12 +48,6 @@ private:
         bool pristine = true;
     };
     SharedList::Rows rows() const;
-    // Beside the shared folder, where no engine carries it; WISTREL_SIMULATION_NO_RECORD set
-    // runs every machine without one, to measure what the record is worth.
-    std::string recordFolder() const {
-        return std::getenv("WISTREL_SIMULATION_NO_RECORD") ? std::string()
-                                                           : m_folder.Path() + ".state";
-    }
     void show(std::string text);
     bool save(std::string text, const std::string& what);
     void timedLoad(unsigned generation);

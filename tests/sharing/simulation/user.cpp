@@ -72,9 +72,7 @@ void User::actInProgram() {
     } else if (roll < 81) {
         program.Move(m_random.Next(), m_random.Next());
     } else if (roll < 86) {
-        // Mostly as a desktop program is closed and started again; now and then as on a machine
-        // whose record was cleared.
-        program.Close(!m_random.Chance(20));
+        program.Close();
         m_queue.After(m_random.Between(300, 5000), [this] {
             if (!m_program->Up())
                 m_program->Open();
