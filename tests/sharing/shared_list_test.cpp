@@ -338,3 +338,23 @@ TEST(SharedListTest, ACopyRenewedWhileItIsFoldedIsNotRemovedUnread) {
 }
 
 } // namespace
+
+namespace {
+
+// Two people often type the same item: a line typed here that another machine's list also holds
+// is no proof that its writer ever had the items typed here before it.
+TEST(SharedListTest, ALineTypedHereAndElsewhereDeletesNothingTheOtherNeverHad) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name);
+    one.load();
+    one.type("b");
+    one.type("m");
+    one.type("c");
+    // Another machine that only ever had a types m as well; its list is put over the file.
+    TempDir::write(Name, list("am"));
+    one.changed();
+    EXPECT_TRUE(holdsAll(TempDir::read(Name), "abcm")) << TempDir::read(Name);
+}
+
+} // namespace
