@@ -358,3 +358,38 @@ TEST(SharedListTest, ALineTypedHereAndElsewhereDeletesNothingTheOtherNeverHad) {
 }
 
 } // namespace
+
+namespace {
+
+// An engine that keeps the other machine's file writes this machine's as a copy beside it, and
+// the folder watch folds copies before it reloads the list: an item typed here lately goes back in
+// whether or not some other copy was due to be folded just then, not only by way of that copy.
+TEST(SharedListTest, AnItemTypedHereGoesBackWhenACopyIsFoldedBeforeTheReload) {
+    const std::string ours = "wistrel.sync-conflict-20261215-160345-HIJKLMN.txt";
+    for (const bool otherCopyDue : {false, true}) {
+        SCOPED_TRACE(otherCopyDue ? "another copy due" : "no copy due");
+        TempDir dir;
+        TempDir::write(Name, list("a"));
+        Machine one(Name);
+        one.load();
+        one.type("x");
+        // Another machine adds y; this one reloads, and its save is settled.
+        TempDir::write(Name, list("axy"));
+        one.changed();
+        // A machine that never had x wins the conflict; this one's list is kept as a fresh copy.
+        std::filesystem::copy_file(Name, ours);
+        TempDir::write(Name, list("az"));
+        if (otherCopyDue) {
+            TempDir::write(Copy, list("aw"));
+            makeOld(Copy);
+        }
+        one.fold();
+        one.changed();
+        // The engine keeps only its newest few copies and drops this one, still waiting.
+        std::filesystem::remove(ours);
+        one.load();
+        EXPECT_TRUE(holdsAll(TempDir::read(Name), "ax")) << TempDir::read(Name);
+    }
+}
+
+} // namespace
