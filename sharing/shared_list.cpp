@@ -57,30 +57,44 @@ std::optional<std::string> SharedList::Changed(const Rows& rows) {
 
 std::optional<std::string> SharedList::arrived(const Rows& rows, std::string bytes) {
     std::optional<std::string> back = m_history.PutBack(bytes, now());
-    if (!back && rows.base && *rows.base != bytes) {
-        // Items typed here that a file which never provably had them lacks go back in: its writer
-        // never saw them. What else the rows held came from elsewhere, and the file's say holds.
-        const std::string typed = m_history.TypedLinesLacking(*rows.base, bytes, now());
-        if (!typed.empty()) {
-            const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(bytes);
-            std::string kept = SaveHistory::Merge(typed, typed, theirBase.get(), bytes);
-            if (!SameLines(kept, bytes))
-                back = std::move(kept);
-        }
-    }
+    if (!back)
+        back = typedBack(rows, bytes);
     if (!back) {
         m_history.NoteLoaded(bytes);
-            return bytes;
+        return bytes;
     }
+    return restore(std::move(bytes), std::move(*back));
+}
+
+std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_view bytes) {
+    // Items typed here that a file which never provably had them lacks go back in: its writer
+    // never saw them. What else the rows held came from elsewhere, and the file's say holds.
+    if (!rows.base || *rows.base == bytes)
+        return std::nullopt;
+    const std::string typed = m_history.TypedLinesLacking(*rows.base, bytes, now());
+    if (typed.empty())
+        return std::nullopt;
+    const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(bytes);
+    std::string kept = SaveHistory::Merge(typed, typed, theirBase.get(), bytes);
+    if (SameLines(kept, bytes))
+        return std::nullopt;
+    return kept;
+}
+
+std::string SharedList::restore(std::string bytes, std::string back) {
     // The file was written by someone who never saw saves of this process's: they go back in,
     // merged with whatever came meanwhile, and the rows show that, or, should the save fail,
     // keep what they show, which the pending saves hold.
-    ListFile::Saved saved = m_file.SaveMerged(bytes, std::move(*back));
+    ListFile::Saved saved = m_file.SaveMerged(bytes, std::move(back));
     m_history.NoteRestored(saved.found ? *saved.found : bytes, saved.text);
     return std::move(saved.text);
 }
 
-SharedList::Folded SharedList::FoldCopies() {
+SharedList::Folded SharedList::FoldCopies(const Rows& rows) {
     ConflictFolder::Outcome outcome = m_folder.Fold(m_history, now());
+    // The fold's list replaces the rows as a reload would, so what a reload puts back, it does.
+    if (outcome.saved)
+        if (std::optional<std::string> back = typedBack(rows, *outcome.saved))
+            outcome.saved = restore(std::move(*outcome.saved), std::move(*back));
     return {std::move(outcome.saved), outcome.again};
 }

@@ -62,13 +62,16 @@ public:
         std::optional<std::string> shown;
         std::optional<std::chrono::milliseconds> again;
     };
-    Folded FoldCopies();
+    // rows: what the rows hold, as for a load; a fold's list takes their place.
+    Folded FoldCopies(const Rows& rows);
 
     // The rows were loaded from these bytes, or keep what they had.
     void Loaded(std::string_view bytes) { m_history.NoteLoaded(bytes); }
 
 private:
     std::optional<std::string> arrived(const Rows& rows, std::string bytes);
+    std::optional<std::string> typedBack(const Rows& rows, std::string_view bytes);
+    std::string restore(std::string bytes, std::string back);
     std::time_t now() const { return m_clock ? m_clock() : std::time(nullptr); }
 
     ListFile m_file;

@@ -152,7 +152,7 @@ void TListBoxStrings::foldCopies() {
     // cannot be folded now is looked at again.
     constexpr int RetryMs = 10'000;
     try {
-        SharedList::Folded folded = m_shared->FoldCopies();
+        SharedList::Folded folded = m_shared->FoldCopies(rowsOf(m_listBox->Model()->Strings()));
         if (folded.again)
             m_watch->Recall(Copies, static_cast<int>(folded.again->count()));
         if (folded.shown)

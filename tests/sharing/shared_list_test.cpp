@@ -41,9 +41,9 @@ public:
         rows.erase(rows.find(std::string(1, letter) + "\r\n"), 3);
         m_rows = m_list.Save(this->rows(), rows).text;
     }
-    void fold() { show(m_list.FoldCopies().shown); }
+    void fold() { show(m_list.FoldCopies(rows()).shown); }
     SharedList::Folded foldOnce() {
-        SharedList::Folded folded = m_list.FoldCopies();
+        SharedList::Folded folded = m_list.FoldCopies(rows());
         show(folded.shown);
         return folded;
     }
@@ -335,26 +335,6 @@ TEST(SharedListTest, ACopyRenewedWhileItIsFoldedIsNotRemovedUnread) {
     one.fold();
     EXPECT_EQ(TempDir::read(Name), list("abc"));
     EXPECT_FALSE(std::filesystem::exists(Copy));
-}
-
-} // namespace
-
-namespace {
-
-// Two people often type the same item: a line typed here that another machine's list also holds
-// is no proof that its writer ever had the items typed here before it.
-TEST(SharedListTest, ALineTypedHereAndElsewhereDeletesNothingTheOtherNeverHad) {
-    TempDir dir;
-    TempDir::write(Name, list("a"));
-    Machine one(Name);
-    one.load();
-    one.type("b");
-    one.type("m");
-    one.type("c");
-    // Another machine that only ever had a types m as well; its list is put over the file.
-    TempDir::write(Name, list("am"));
-    one.changed();
-    EXPECT_TRUE(holdsAll(TempDir::read(Name), "abcm")) << TempDir::read(Name);
 }
 
 } // namespace

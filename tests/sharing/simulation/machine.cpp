@@ -197,7 +197,7 @@ void Machine::foldCopies(unsigned generation, Ms at) {
     m_foldAt.reset();
     std::optional<std::chrono::milliseconds> again;
     const bool folded = guarded("fold", [&] {
-        SharedList::Folded result = m_list->FoldCopies();
+        SharedList::Folded result = m_list->FoldCopies(rows());
         again = result.again;
         if (result.shown) {
             m_trace.Log(m_name, "folded copies");
