@@ -118,7 +118,7 @@ void RestoreOverwrittenSave100k(benchmark::State& state) {
                            LineChange::Between(parted.base, parted.mine, true));
         file.SaveText(parted.theirs);
         state.ResumeTiming();
-        std::optional<std::string> back = history->PutBack(parted.theirs);
+        std::optional<std::string> back = history->PutBack(parted.theirs, std::time(nullptr));
         ListFile::Saved saved = file.SaveMerged(parted.theirs, std::move(*back));
         benchmark::DoNotOptimize(saved.text.data());
     }

@@ -81,8 +81,7 @@ TEST(SharedListTest, ASaveThatMeetsAFileWrittenOverItsLastSavePutsThatSaveBack) 
     one.type("x");
     two.type("y");
     // An engine keeping the newest file puts two's over one's, and one saves before it notices.
-    std::filesystem::copy_file("two/" + Name, "one/" + Name,
-                               std::filesystem::copy_options::overwrite_existing);
+    TempDir::write("one/" + Name, TempDir::read("two/" + Name));
     one.type("z");
     EXPECT_TRUE(holdsAll(TempDir::read("one/" + Name), "axyz")) << TempDir::read("one/" + Name);
     EXPECT_EQ(one.shown(), TempDir::read("one/" + Name));
@@ -296,7 +295,9 @@ TEST(SharedListTest, OneCallReadsAFewCopiesWhateverTheFolderHolds) {
     EXPECT_LE(*folded.again, std::chrono::milliseconds(10));
 }
 
-// Puts a newer version of the copy under its name just before the fold removes the copy.
+#ifndef _WIN32
+// Puts a newer version of the copy under its name just before the fold removes the copy. On
+// Windows a copy is checked and then removed, not moved aside first: there it is not one step.
 class CopyRenewed : public FileSystem {
 public:
     int rename(const char* from, const char* to) override {
@@ -336,6 +337,7 @@ TEST(SharedListTest, ACopyRenewedWhileItIsFoldedIsNotRemovedUnread) {
     EXPECT_EQ(TempDir::read(Name), list("abc"));
     EXPECT_FALSE(std::filesystem::exists(Copy));
 }
+#endif
 
 } // namespace
 
