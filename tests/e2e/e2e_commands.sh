@@ -43,7 +43,10 @@ expect_file 'second\r\n1st\r\n'
 
 # A held Delete takes the selected item and no more. The list written from outside never had the
 # items typed here, which the program puts back after it.
-printf 'a\r\nb\r\nc\r\n' >wistrel.txt
+# Written whole under another name and renamed over the list, as editors and sync engines write:
+# a list rewritten in place can be read half written, and saved over in between.
+printf 'a\r\nb\r\nc\r\n' >outside.tmp
+mv outside.tmp wistrel.txt
 sleep 0.5 # the program sees the change within a moment
 expect_file 'a\r\nb\r\nc\r\nsecond\r\n1st\r\n'
 xdotool mousemove "${row1[@]}" click 1
