@@ -29,6 +29,12 @@ public:
             if (line.after > line.before)
                 f(line.text);
     }
+    // Calls back with each line taken out, as far as kept.
+    template <class F> void ForEachRemoved(F&& f) const {
+        for (const Line& line : m_lines)
+            if (line.after < line.before)
+                f(line.text);
+    }
     // Nothing but an order changed, or nothing at all: no line can prove anything.
     bool Empty() const { return m_lines.empty(); }
 

@@ -19,12 +19,22 @@ void SaveHistory::NoteSaved(std::string_view over, std::string_view saved, LineC
         NoteLoaded(over);
     if (over == saved)
         return;
+    // A line typed here and then taken out here is no longer this process's to put back.
+    typed.ForEachRemoved([&](const std::string& line) {
+        if (const auto found = m_typed.find(line); found != m_typed.end())
+            m_typed.erase(found);
+        if (!m_typed.count(line))
+            m_typedPutBack.erase(line);
+    });
     typed.ForEachAdded([&](const std::string& line) {
         m_typed.insert(line);
         m_typedOrder.push_back(line);
         if (m_typedOrder.size() > KeptTyped) {
-            m_typedPutBack.erase(m_typedOrder.front());
-            m_typed.erase(m_typed.find(m_typedOrder.front()));
+            const std::string& oldest = m_typedOrder.front();
+            if (const auto found = m_typed.find(oldest); found != m_typed.end())
+                m_typed.erase(found);
+            if (!m_typed.count(oldest))
+                m_typedPutBack.erase(oldest);
             m_typedOrder.pop_front();
         }
     });

@@ -67,6 +67,17 @@ const std::vector<BaseCase> BaseCases = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CertainBaseTest, testing::ValuesIn(BaseCases));
 
+// A line typed here and taken out here again is no longer put back when a file lacks it, as a
+// fold's list lacks what this process deleted.
+TEST(SaveHistoryTest, ALineTypedAndThenDeletedHereIsNotPutBack) {
+    SaveHistory history;
+    history.NoteLoaded(list("a"));
+    history.NoteSaved(list("a"), list("ax"), LineChange::Between(list("a"), list("ax"), true));
+    EXPECT_EQ(history.TypedLinesLacking(list("ax"), list("a"), 0), "x\r\n");
+    history.NoteSaved(list("ax"), list("a"), LineChange::Between(list("ax"), list("a"), true));
+    EXPECT_EQ(history.TypedLinesLacking(list("ax"), list("a"), 0), "");
+}
+
 TEST(SaveHistoryTest, PendingSavesStillProveThemselvesOnceTheTextsAreDropped) {
     SaveHistory history;
     history.NoteLoaded(list("a"));
