@@ -69,13 +69,16 @@ void SaveHistory::trim() {
 }
 
 std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_view file,
-                                           std::time_t now) {
+                                           const std::string* fileBase, std::time_t now) {
     std::string typed;
     if (m_typed.empty())
         return typed;
     std::unordered_set<std::string_view> there;
     for (const LineSpan& span : SplitSpans(file))
         there.insert(file.substr(span.offset, span.length));
+    if (fileBase)
+        for (const LineSpan& span : SplitSpans(*fileBase))
+            there.insert(std::string_view(*fileBase).substr(span.offset, span.length));
     for (const LineSpan& span : SplitSpans(text)) {
         const std::string_view line = text.substr(span.offset, span.length);
         if (there.count(line))
@@ -132,6 +135,18 @@ std::shared_ptr<const std::string> SaveHistory::CertainBase(std::string_view oth
             return text->bytes;
     }
     // A pending save the history has dropped by now still proves itself.
+    for (auto save = m_pending.rbegin(); save != m_pending.rend(); ++save) {
+        if (*save->bytes == other || save->change.CarriedBy(other))
+            return save->bytes;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const std::string> SaveHistory::ProvenBase(std::string_view other) const {
+    for (auto text = m_texts.rbegin(); text != m_texts.rend(); ++text) {
+        if (text->ours && (*text->bytes == other || text->change.CarriedBy(other)))
+            return text->bytes;
+    }
     for (auto save = m_pending.rbegin(); save != m_pending.rend(); ++save) {
         if (*save->bytes == other || save->change.CarriedBy(other))
             return save->bytes;

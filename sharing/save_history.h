@@ -40,8 +40,10 @@ public:
 
     // The lines of the text that were typed here lately and that file lacks, each followed by
     // CR LF; each line is let go as a pending save is (the two are counted apart: a save's
-    // put-back may bring back lines typed in others). now: the time, in seconds.
-    std::string TypedLinesLacking(std::string_view text, std::string_view file, std::time_t now);
+    // put-back may bring back lines typed in others). A line the file's proven base holds was had
+    // by its writer and taken out: it stays out. now: the time, in seconds.
+    std::string TypedLinesLacking(std::string_view text, std::string_view file,
+                                  const std::string* fileBase, std::time_t now);
     // What the run of this process's saves that ended in this one was saved over: the deletes
     // between the two were made here. Nothing when that is not known.
     std::shared_ptr<const std::string> SavedOver(std::string_view save) const;
@@ -52,6 +54,9 @@ public:
     bool Holds(std::string_view text) const;
     // The latest text that the other provably came from (see above); nothing when none is.
     std::shared_ptr<const std::string> CertainBase(std::string_view other) const;
+    // The same from this process's saves alone: a text merely known here, such as a fold's list
+    // just written, says nothing of what the other's writer had.
+    std::shared_ptr<const std::string> ProvenBase(std::string_view other) const;
     // The file's text with this process's saves that it does not carry merged back in: a sync
     // engine or an editor wrote it without having seen them. Nothing when it carries them all;
     // saves the file carries are settled. A save put back PutBacks times, the first of them

@@ -71,11 +71,12 @@ std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_v
     // never saw them. What else the rows held came from elsewhere, and the file's say holds.
     if (!rows.base || *rows.base == bytes)
         return std::nullopt;
-    const std::string typed = m_history.TypedLinesLacking(*rows.base, bytes, now());
+    const std::shared_ptr<const std::string> theirBase = m_history.ProvenBase(bytes);
+    const std::string typed =
+        m_history.TypedLinesLacking(*rows.base, bytes, theirBase.get(), now());
     if (typed.empty())
         return std::nullopt;
-    const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(bytes);
-    std::string kept = SaveHistory::Merge(typed, typed, theirBase.get(), bytes);
+    std::string kept = SaveHistory::Merge(std::string_view(), typed, nullptr, bytes);
     if (SameLines(kept, bytes))
         return std::nullopt;
     return kept;

@@ -73,9 +73,9 @@ TEST(SaveHistoryTest, ALineTypedAndThenDeletedHereIsNotPutBack) {
     SaveHistory history;
     history.NoteLoaded(list("a"));
     history.NoteSaved(list("a"), list("ax"), LineChange::Between(list("a"), list("ax"), true));
-    EXPECT_EQ(history.TypedLinesLacking(list("ax"), list("a"), 0), "x\r\n");
+    EXPECT_EQ(history.TypedLinesLacking(list("ax"), list("a"), nullptr, 0), "x\r\n");
     history.NoteSaved(list("ax"), list("a"), LineChange::Between(list("ax"), list("a"), true));
-    EXPECT_EQ(history.TypedLinesLacking(list("ax"), list("a"), 0), "");
+    EXPECT_EQ(history.TypedLinesLacking(list("ax"), list("a"), nullptr, 0), "");
 }
 
 TEST(SaveHistoryTest, PendingSavesStillProveThemselvesOnceTheTextsAreDropped) {

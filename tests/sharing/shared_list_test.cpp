@@ -134,6 +134,25 @@ TEST(SharedListTest, ACopyMadeBeforeADeleteHereDoesNotBringItBack) {
     EXPECT_EQ(TempDir::read(Name), list("acd"));
 }
 
+// A copy whose maker provably had an item typed here and deleted it: the fold takes it out, and
+// the lines typed here that the fold's list lacks are judged as a reload judges them.
+TEST(SharedListTest, ADeleteACopyProvablyMadeHoldsThroughTheFold) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name);
+    one.load();
+    one.type("m");
+    one.type("n");
+    // Another machine adds z; a third, which had a m n, deletes m, and its list comes as a copy.
+    TempDir::write(Name, list("amnz"));
+    one.changed();
+    TempDir::write(Copy, list("an"));
+    makeOld(Copy);
+    one.fold();
+    EXPECT_EQ(TempDir::read(Name), list("anz"));
+    EXPECT_EQ(one.shown(), list("anz"));
+}
+
 // Files people and other programs name as their own copies are theirs: never merged, never removed.
 TEST(SharedListTest, TheUsersOwnCopiesAreLeftAsTheyAre) {
     TempDir dir;
