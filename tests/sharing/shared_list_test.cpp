@@ -393,4 +393,47 @@ TEST(SharedListTest, AnItemTypedHereGoesBackWhenACopyIsFoldedBeforeTheReload) {
     }
 }
 
+// Another machine's list that carries a save of this one's was made from it: the items it took
+// out of that save stay out, wherever they stood, whether the list arrives alone or a copy is
+// folded with it first.
+TEST(SharedListTest, AnItemAnotherMachineDeletedFromASaveItHadStaysOut) {
+    for (const char* typed : {"yx", "xy"})
+        for (const bool copyFolded : {false, true}) {
+            SCOPED_TRACE(std::string("typed ") + typed +
+                         (copyFolded ? ", a copy folded before the reload" : ", reloaded alone"));
+            TempDir dir;
+            TempDir::write(Name, list("a"));
+            Machine one(Name);
+            one.load();
+            one.type(typed);
+            // Another machine had the save and took x out; a third added w to what it had of y.
+            TempDir::write(Name, list("ay"));
+            if (copyFolded) {
+                TempDir::write(Copy, list("ayw"));
+                makeOld(Copy);
+                one.fold();
+            }
+            one.changed();
+            EXPECT_EQ(TempDir::read(Name).find("x\r\n"), std::string::npos) << TempDir::read(Name);
+            EXPECT_EQ(one.shown(), TempDir::read(Name));
+        }
+}
+
+// A file written back to an older save of this process's, as an editor that had it open saves
+// it, was made from that save: what this process deleted since stays out.
+TEST(SharedListTest, AFileBackAtAnOlderSaveDoesNotBringBackADeleteMadeHere) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name);
+    one.load();
+    one.type("b");
+    one.type("c");
+    const std::string older = TempDir::read(Name);
+    one.remove('b');
+    TempDir::write(Name, older);
+    one.changed();
+    EXPECT_EQ(TempDir::read(Name), list("ac"));
+    EXPECT_EQ(one.shown(), list("ac"));
+}
+
 } // namespace
