@@ -156,4 +156,27 @@ TEST(SaveHistoryTest, ASettledSaveIsNotPutBackAgain) {
     EXPECT_FALSE(history.PutBack(list("y"), 0));
 }
 
+// A line typed, deleted and typed again here is kept as long as any line typed with it the second
+// time: forgetting the first typing must not forget the second.
+TEST(SaveHistoryTest, ALineTypedAgainAfterADeleteIsKeptAsLongAsTheLinesTypedWithIt) {
+    SaveHistory history;
+    const auto save = [&history](const std::string& over, const std::string& saved) {
+        history.NoteSaved(over, saved, LineChange::Between(over, saved, true));
+    };
+    history.NoteLoaded(list("a"));
+    save(list("a"), list("ax"));
+    save(list("ax"), list("a"));
+    save(list("a"), list("axz"));
+    // Enough lines typed since for the first typing of x to be forgotten, and no more.
+    std::string text = list("axz");
+    for (int typed = 0; typed < 4094;) {
+        std::string more = text;
+        for (int k = 0; k < 32 && typed < 4094; ++k, ++typed)
+            more += "line " + std::to_string(typed) + "\r\n";
+        save(text, more);
+        text = std::move(more);
+    }
+    EXPECT_EQ(history.TypedLinesLacking(list("axz"), list("a"), 0), list("xz"));
+}
+
 } // namespace
