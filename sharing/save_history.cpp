@@ -21,8 +21,11 @@ void SaveHistory::NoteSaved(std::string_view over, std::string_view saved, LineC
         return;
     // A line typed here and then taken out here is no longer this process's to put back.
     typed.ForEachRemoved([&](const std::string& line) {
-        if (const auto found = m_typed.find(line); found != m_typed.end())
-            m_typed.erase(found);
+        const auto found = m_typed.find(line);
+        if (found == m_typed.end())
+            return;
+        m_typed.erase(found);
+        m_typedOrder.erase(std::find(m_typedOrder.begin(), m_typedOrder.end(), line));
         if (!m_typed.count(line))
             m_typedPutBack.erase(line);
     });
@@ -162,10 +165,10 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
     while (carried > 0 && !(*m_pending[carried - 1].bytes == file ||
                             m_pending[carried - 1].change.CarriedBy(file)))
         --carried;
-    // The file still being this process's own save proves nothing of the machines it goes to: a
+    // The file still being this process's latest save proves nothing of the machines it goes to: a
     // sync engine may yet move it aside for another machine's version, and its copy may be lost
     // under a name another machine gave its own. It stays pending; those before it are settled.
-    if (carried > 0 && *m_pending[carried - 1].bytes == file) {
+    if (carried == m_pending.size() && carried > 0 && *m_pending[carried - 1].bytes == file) {
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(carried - 1));
         return std::nullopt;
     }

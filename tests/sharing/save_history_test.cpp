@@ -176,7 +176,7 @@ TEST(SaveHistoryTest, ALineTypedAgainAfterADeleteIsKeptAsLongAsTheLinesTypedWith
         save(text, more);
         text = std::move(more);
     }
-    EXPECT_EQ(history.TypedLinesLacking(list("axz"), list("a"), 0), list("xz"));
+    EXPECT_EQ(history.TypedLinesLacking(list("axz"), list("a"), nullptr, 0), list("xz"));
 }
 
 } // namespace
