@@ -384,7 +384,7 @@ for scenario in "${scenarios[@]}"; do
         wait "$typing"
         boxShown[b]=no
         printf '%s\n' delete_adds-b1 delete_adds-c1 >"$work/added"
-        settle "a deletes an item at the same second as b's program and c's editor add one each, default delays" 300 ;;
+        deletes_may_come_back=yes settle "a deletes an item at the same second as b's program and c's editor add one each, default delays" 300 ;;
     esac
 done
 
