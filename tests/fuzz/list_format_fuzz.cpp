@@ -117,19 +117,28 @@ void checkCommandAndFold(const std::string& base, const std::string& mine,
 
     if (mine == base)
         return;
-    // The fold of a copy of this process's own save puts back into the file what it lacks of
-    // that save, as a reload would.
+    // The fold of a copy of this process's own save loses nothing the file holds but what that save
+    // deleted, and at least what a reload would put back.
     const auto madeHere = [&](SaveHistory& history) {
         history.NoteLoaded(base);
         history.NoteSaved(base, mine, LineChange::Between(base, mine, true));
     };
     SaveHistory expected;
     madeHere(expected);
-    const std::optional<std::string> back = expected.PutBack(theirs);
+    const std::optional<std::string> back = expected.PutBack(theirs, std::time(nullptr));
     SaveHistory history;
     madeHere(history);
     ConflictFolder(list).Fold(history, std::time(nullptr));
-    check(ListFile(list).Read() == (back ? *back : theirs));
+    const auto counts = [](const std::string& text) {
+        std::map<std::string, long> n;
+        for (const std::string& item : SplitLines(text))
+            ++n[item];
+        return n;
+    };
+    std::map<std::string, long> folded = counts(ListFile(list).Read()), inBase = counts(base),
+                                inMine = counts(mine);
+    for (const auto& [item, n] : counts(back ? *back : theirs))
+        check(folded[item] >= n - std::max(0L, inBase[item] - inMine[item]));
     check(!std::filesystem::exists(copy));
 }
 

@@ -78,6 +78,14 @@ TEST(SaveHistoryTest, ALineTypedAndThenDeletedHereIsNotPutBack) {
     EXPECT_EQ(history.TypedLinesLacking(list("ax"), list("a"), nullptr, 0), "");
 }
 
+// Each side's deletes against its own base, and no more: what this side added and the other
+// provably took out again stays out.
+TEST(SaveHistoryTest, AMergeAppliesThisSidesDeletesOnly) {
+    const std::string theirBase = list("abx");
+    EXPECT_EQ(SaveHistory::Merge(list("cbb"), list("abx"), &theirBase, list("a")), list("a"));
+    EXPECT_EQ(SaveHistory::Merge(list("ab"), list("abx"), nullptr, list("aby")), list("abyx"));
+}
+
 TEST(SaveHistoryTest, PendingSavesStillProveThemselvesOnceTheTextsAreDropped) {
     SaveHistory history;
     history.NoteLoaded(list("a"));
