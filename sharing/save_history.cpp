@@ -77,8 +77,17 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
     if (m_typed.empty())
         return typed;
     std::unordered_set<std::string_view> there;
-    for (const LineSpan& span : SplitSpans(file))
-        there.insert(file.substr(span.offset, span.length));
+    // A line another writer's file carries reached the others: should a later file lack it, that
+    // is a new overwrite, and the count of put-backs starts again.
+    const bool fromElsewhere = !Holds(file);
+    for (const LineSpan& span : SplitSpans(file)) {
+        const std::string_view line = file.substr(span.offset, span.length);
+        there.insert(line);
+        if (fromElsewhere)
+            if (const auto counted = m_typedPutBack.find(std::string(line));
+                counted != m_typedPutBack.end())
+                m_typedPutBack.erase(counted);
+    }
     if (fileBase)
         for (const LineSpan& span : SplitSpans(*fileBase))
             there.insert(std::string_view(*fileBase).substr(span.offset, span.length));
@@ -135,12 +144,12 @@ bool SaveHistory::Holds(std::string_view text) const {
 std::shared_ptr<const std::string> SaveHistory::CertainBase(std::string_view other) const {
     for (auto text = m_texts.rbegin(); text != m_texts.rend(); ++text) {
         if (*text->bytes == other || text->change.CarriedBy(other))
-            return text->bytes;
+            return judged(*text, other);
     }
     // A pending save the history has dropped by now still proves itself.
     for (auto save = m_pending.rbegin(); save != m_pending.rend(); ++save) {
         if (*save->bytes == other || save->change.CarriedBy(other))
-            return save->bytes;
+            return judged(*save, other);
     }
     return nullptr;
 }
@@ -148,13 +157,75 @@ std::shared_ptr<const std::string> SaveHistory::CertainBase(std::string_view oth
 std::shared_ptr<const std::string> SaveHistory::ProvenBase(std::string_view other) const {
     for (auto text = m_texts.rbegin(); text != m_texts.rend(); ++text) {
         if (text->ours && (*text->bytes == other || text->change.CarriedBy(other)))
-            return text->bytes;
+            return judged(*text, other);
     }
     for (auto save = m_pending.rbegin(); save != m_pending.rend(); ++save) {
         if (*save->bytes == other || save->change.CarriedBy(other))
-            return save->bytes;
+            return judged(*save, other);
     }
     return nullptr;
+}
+
+std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
+                                                       std::string_view other) const {
+    // The other text came from base, or from a text known here since. A line base held and a
+    // later text from elsewhere lacked without having base, such as a stale version an engine
+    // wrote over the file, may be missing from the other for that reason alone: only the lines
+    // no such text lacked were taken out by the other's writer.
+    if (*base.bytes == other)
+        return base.bytes;
+    std::size_t from = 0;
+    for (std::size_t k = m_texts.size(); k > 0; --k)
+        if (m_texts[k - 1].bytes == base.bytes) {
+            from = k;
+            break;
+        }
+    std::vector<std::size_t> unproven;
+    for (std::size_t k = from; k < m_texts.size(); ++k)
+        if (const Text& later = m_texts[k];
+            !later.ours && *later.bytes != other && !base.change.CarriedBy(*later.bytes))
+            unproven.push_back(k);
+    if (unproven.empty())
+        return base.bytes;
+    struct Count {
+        long base = 0, other = 0, seen = 0;
+    };
+    std::unordered_map<std::string_view, Count> counts;
+    const std::string_view baseText(*base.bytes);
+    for (const LineSpan& span : SplitSpans(baseText))
+        ++counts[baseText.substr(span.offset, span.length)].base;
+    for (const LineSpan& span : SplitSpans(other))
+        if (const auto found = counts.find(other.substr(span.offset, span.length));
+            found != counts.end())
+            ++found->second.other;
+    std::erase_if(counts,
+                  [](const auto& entry) { return entry.second.other >= entry.second.base; });
+    std::unordered_set<std::string_view> doubtful;
+    for (const std::size_t k : unproven) {
+        if (doubtful.size() == counts.size())
+            break;
+        const std::string_view later(*m_texts[k].bytes);
+        for (auto& entry : counts)
+            entry.second.seen = 0;
+        for (const LineSpan& span : SplitSpans(later))
+            if (const auto found = counts.find(later.substr(span.offset, span.length));
+                found != counts.end())
+                ++found->second.seen;
+        for (const auto& [line, count] : counts)
+            if (count.seen < count.base)
+                doubtful.insert(line);
+    }
+    if (doubtful.empty())
+        return base.bytes;
+    std::string kept;
+    for (const LineSpan& span : SplitSpans(baseText)) {
+        const std::string_view line = baseText.substr(span.offset, span.length);
+        if (!doubtful.count(line)) {
+            kept.append(line);
+            kept.append("\r\n");
+        }
+    }
+    return std::make_shared<const std::string>(std::move(kept));
 }
 
 std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time_t now,
@@ -174,7 +245,7 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
     }
     std::shared_ptr<const std::string> theirBase;
     if (carried > 0) {
-        theirBase = m_pending[carried - 1].bytes;
+        theirBase = judged(m_pending[carried - 1], file);
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(carried));
     } else {
         theirBase = CertainBase(file);

@@ -94,6 +94,7 @@ private:
         PutBackCount putBack;
     };
     void note(std::string_view text, LineChange change, bool ours, bool pending);
+    std::shared_ptr<const std::string> judged(const Text& base, std::string_view other) const;
     void trim();
 
     std::deque<Text> m_texts;

@@ -63,7 +63,16 @@ const std::vector<BaseCase> BaseCases = {
              "abw",
              nullptr},
     // Two people often tick off the same item.
-    BaseCase{"carries the delete made here", {{"abc", false}, {"ac", true}}, "acz", nullptr}};
+    BaseCase{"carries the delete made here", {{"abc", false}, {"ac", true}}, "acz", nullptr},
+    // A stale version written over the file since lacked x: the other may lack it from there.
+    BaseCase{"a stale text lacked an item since",
+             {{"a", false}, {"ax", true}, {"axy", true}, {"a", false}},
+             "ayz",
+             "ay"},
+    BaseCase{"a text made from the save lacked it since",
+             {{"a", false}, {"ax", true}, {"axy", true}, {"ay", false}},
+             "ayz",
+             "axy"}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, CertainBaseTest, testing::ValuesIn(BaseCases));
 
@@ -154,6 +163,19 @@ TEST(SaveHistoryTest, PutsBackAFewTimesAndThenLetsTheOtherSideTakeItOut) {
     EXPECT_FALSE(history.PutBack(list("ay"), SaveHistory::LetGoAfter));
     // Let go: a later file without x is no business of the save's any more.
     EXPECT_FALSE(history.PutBack(list("b"), SaveHistory::LetGoAfter));
+}
+
+// Once another writer's file carried a line typed here, a later file without it overwrote it
+// anew: the put-backs are counted from there, however long ago the first ones were.
+TEST(SaveHistoryTest, ATypedLineLostAgainAfterItReachedTheOthersIsPutBackAgain) {
+    SaveHistory history;
+    history.NoteLoaded(list("a"));
+    history.NoteSaved(list("a"), list("ax"), LineChange::Between(list("a"), list("ax"), true));
+    for (int i = 0; i < SaveHistory::PutBacks; ++i)
+        ASSERT_EQ(history.TypedLinesLacking(list("ax"), list("a"), nullptr, i), "x\r\n") << i;
+    const std::time_t later = SaveHistory::LetGoAfter + 10;
+    EXPECT_EQ(history.TypedLinesLacking(list("axw"), list("axw"), nullptr, later), "");
+    EXPECT_EQ(history.TypedLinesLacking(list("axw"), list("aw"), nullptr, later + 1), "x\r\n");
 }
 
 TEST(SaveHistoryTest, ASettledSaveIsNotPutBackAgain) {

@@ -25,15 +25,20 @@ const std::vector<Regression> RegressionSeeds = {
     // A put-back, noted as a save of this machine's, was taken as the base of an older conflict
     // copy that holds the items it put back: items the copy never had read as deleted.
     {8, false, true},
+    // Typed items put back three times over half a minute were let go, though another machine's
+    // list had carried them since: a machine offline for long wrote its older list over them.
+    {2326, false, false},
+    // A list that carried a save of this machine's was taken to have deleted the items a stale
+    // version, written over the file since, lacked.
+    {3151, false, false},
 };
 
 // Seeds of the fixed set in which items are still lost, most through an engine that keeps the
 // newest file over a machine's while an editor or a restart leaves no program that knows the items
 // for its own: open work, listed so that any other seed failing stands out. Their runs are still
 // made, and printed when they pass.
-const std::set<std::uint64_t> KnownLosses = {516,  528,  534,  858,  1152, 1324, 1443,
-                                             1578, 1982, 1998, 2003, 2004, 2261, 2326,
-                                             2404, 2538, 2611, 3077, 3151};
+const std::set<std::uint64_t> KnownLosses = {516,  534,  858,  1152, 1443, 1578, 1982,
+                                             1998, 2003, 2004, 2261, 2404, 2538, 2611};
 
 // Seeds per shard: WISTREL_SIMULATION_SEEDS, or as many as take some two minutes in all in a
 // released build (fewer under the sanitizers).
