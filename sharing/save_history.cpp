@@ -96,7 +96,7 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
         if (there.count(line))
             continue;
         const std::string key(line);
-        if (!m_typed.count(key) || m_typedPutBack[key].Spent(now))
+        if (!m_typed.count(key) || m_typedPutBack[key].Spent(now, TypedLetGoAfter))
             continue;
         m_typedPutBack[key].Count(now);
         typed.append(line);
@@ -251,7 +251,7 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
         theirBase = CertainBase(file);
     }
     // Saves put back often enough are let go, the oldest first: later ones hold their items too.
-    while (!m_pending.empty() && m_pending.front().putBack.Spent(now))
+    while (!m_pending.empty() && m_pending.front().putBack.Spent(now, LetGoAfter))
         m_pending.pop_front();
     // Moves and deletes alone lose no typed item: only a file back at what they were saved over
     // is told to have lost them.

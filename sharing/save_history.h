@@ -39,9 +39,12 @@ public:
     void NoteRestored(std::string_view over, std::string_view saved);
 
     // The lines of the text that were typed here lately and that file lacks, each followed by
-    // CR LF; each line is let go as a pending save is (the two are counted apart: a save's
-    // put-back may bring back lines typed in others). A line the file's proven base holds was had
-    // by its writer and taken out: it stays out. now: the time, in seconds.
+    // CR LF; each line is let go as a pending save is, but TypedLetGoAfter after its first
+    // put-back: a restarted machine under an engine that keeps the newest file may write a stale
+    // version over it for a minute, and losing what was typed is worse than a delete made twice.
+    // (The two are counted apart: a save's put-back may bring back lines typed in others.) A line
+    // the file's proven base holds was had by its writer and taken out: it stays out. now: the
+    // time, in seconds.
     std::string TypedLinesLacking(std::string_view text, std::string_view file,
                                   const std::string* fileBase, std::time_t now);
     // What the run of this process's saves that ended in this one was saved over: the deletes
@@ -66,6 +69,7 @@ public:
     // Only a file that arrived is counted, not one a fold merges into.
     static constexpr int PutBacks = 3;
     static constexpr std::time_t LetGoAfter = 30;
+    static constexpr std::time_t TypedLetGoAfter = 120;
     std::optional<std::string> PutBack(std::string_view file, std::time_t now, bool counted = true);
 
     // The merge of this process's text mine, made from ourBase, with another's text theirs: the
@@ -79,7 +83,9 @@ private:
     struct PutBackCount {
         int times = 0;
         std::time_t first = 0;
-        bool Spent(std::time_t now) const { return times >= PutBacks && now - first >= LetGoAfter; }
+        bool Spent(std::time_t now, std::time_t after) const {
+            return times >= PutBacks && now - first >= after;
+        }
         void Count(std::time_t now) {
             if (times++ == 0)
                 first = now;

@@ -277,16 +277,17 @@ TEST(SharedListTest, AnItemTypedHereThatOthersTakeOutComesBackAWhileThenStaysOut
     one.type("m");
     // Whoever writes a list without m shows nothing of having had it: m goes back, a few times
     // and for a while, however quickly the file is written over.
+    const int most = SaveHistory::TypedLetGoAfter / 5 + 2 * SaveHistory::PutBacks;
     int back = 0;
-    for (; back <= 4 * SaveHistory::PutBacks; ++back, now += 5) {
+    for (; back <= most; ++back, now += 5) {
         TempDir::write(Name, list("a"));
         one.changed();
         if (TempDir::read(Name) != list("am"))
             break;
     }
     EXPECT_GE(back, SaveHistory::PutBacks);
-    EXPECT_GE(back * 5, SaveHistory::LetGoAfter);
-    EXPECT_LE(back, 4 * SaveHistory::PutBacks);
+    EXPECT_GE(back * 5, SaveHistory::TypedLetGoAfter);
+    EXPECT_LE(back, most);
     EXPECT_EQ(TempDir::read(Name), list("a"));
     EXPECT_EQ(one.shown(), list("a"));
 }

@@ -31,6 +31,9 @@ const std::vector<Regression> RegressionSeeds = {
     // A list that carried a save of this machine's was taken to have deleted the items a stale
     // version, written over the file since, lacked.
     {3151, false, false},
+    // A restarted machine under an engine that keeps the newest file wrote its stale list over a
+    // typed item for longer than the item was put back.
+    {2404, false, false},
 };
 
 // Seeds of the fixed set in which items are still lost, most through an engine that keeps the
@@ -38,7 +41,7 @@ const std::vector<Regression> RegressionSeeds = {
 // for its own: open work, listed so that any other seed failing stands out. Their runs are still
 // made, and printed when they pass.
 const std::set<std::uint64_t> KnownLosses = {516,  534,  858,  1152, 1443, 1578, 1982,
-                                             1998, 2003, 2004, 2261, 2404, 2538, 2611};
+                                             1998, 2003, 2004, 2261, 2538, 2611};
 
 // Seeds per shard: WISTREL_SIMULATION_SEEDS, or as many as take some two minutes in all in a
 // released build (fewer under the sanitizers).
