@@ -75,9 +75,10 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
         }
         const std::string& bytes = copy.Bytes();
         const bool ours = history.Holds(bytes);
-        if (!ours && !m_due.count(identity)) {
+        if (!ours && !history.FromHere(bytes) && !m_due.count(identity)) {
             // Made elsewhere, or by this program before a restart: its maker may still fold it
-            // with what it knows, which keeps its deletes.
+            // with what it knows, which keeps its deletes. A copy of a list from this folder has
+            // no other maker to wait for, and folding it keeps every item of both.
             const std::time_t written = std::min(copy.Written(), now);
             const std::time_t at = std::min(now, written) + Grace.count();
             if (at > now) {
@@ -120,7 +121,10 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
         });
         // The items a copy brings were typed elsewhere: they prove nothing of what their maker had.
         history.NoteLoaded(saved.found ? *saved.found : std::string());
-        history.NoteLoaded(saved.text);
+        if (saved.found && saved.text == *saved.found)
+            history.NoteLoaded(saved.text);
+        else
+            history.NoteWritten(saved.text);
         outcome.saved = std::move(saved.text);
         if (!copy.Remove())
             leftAlone.insert(identity);

@@ -9,9 +9,17 @@
 void SaveHistory::NoteLoaded(std::string_view text) {
     if (!m_texts.empty() && *m_texts.back().bytes == text)
         return;
+    const bool first = m_texts.empty();
     // What changed from the last text known here came from elsewhere: another text carrying it
     // on may have it from the same place, without ever having had this one.
     note(text, LineChange(), false, false);
+    // Most often the last save of this program before it started again.
+    m_texts.back().here = first;
+}
+
+void SaveHistory::NoteWritten(std::string_view text) {
+    NoteLoaded(text);
+    m_texts.back().here = true;
 }
 
 void SaveHistory::NoteSaved(std::string_view over, std::string_view saved, LineChange typed) {
@@ -139,6 +147,12 @@ bool SaveHistory::Holds(std::string_view text) const {
                        [&](const Text& known) { return known.ours && *known.bytes == text; }) ||
            std::any_of(m_pending.begin(), m_pending.end(),
                        [&](const Text& save) { return *save.bytes == text; });
+}
+
+bool SaveHistory::FromHere(std::string_view text) const {
+    return Holds(text) || std::any_of(m_texts.begin(), m_texts.end(), [&](const Text& known) {
+               return known.here && *known.bytes == text;
+           });
 }
 
 std::shared_ptr<const std::string> SaveHistory::CertainBase(std::string_view other) const {

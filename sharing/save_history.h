@@ -31,6 +31,9 @@ public:
 
     // The file held the text, which this process did not write.
     void NoteLoaded(std::string_view text);
+    // This process wrote the text, a fold of copies and no save: it proves nothing of what
+    // another writer had, yet a conflict copy of it was made here.
+    void NoteWritten(std::string_view text);
     // This process wrote saved over the file's text over; typed is what the user changed, the
     // proof that a later text came from this one. Saves of pending ones put back are counted.
     void NoteSaved(std::string_view over, std::string_view saved, LineChange typed);
@@ -55,6 +58,9 @@ public:
     bool MadeHereFrom(std::string_view base, std::string_view file) const;
     // Whether the text is one of this process's saves.
     bool Holds(std::string_view text) const;
+    // Whether the text is one this folder's file held before any other machine is known to have
+    // had it: a save or a fold this process wrote, or the list as this process first found it.
+    bool FromHere(std::string_view text) const;
     // The latest text that the other provably came from (see above); nothing when none is.
     std::shared_ptr<const std::string> CertainBase(std::string_view other) const;
     // The same from this process's saves alone: a text merely known here, such as a fold's list
@@ -98,6 +104,8 @@ private:
         // For a save: the text it was saved over, and how often it was put back.
         std::shared_ptr<const std::string> before;
         PutBackCount putBack;
+        // Written here, or the first text found: see FromHere.
+        bool here = false;
     };
     void note(std::string_view text, LineChange change, bool ours, bool pending);
     std::shared_ptr<const std::string> judged(const Text& base, std::string_view other) const;

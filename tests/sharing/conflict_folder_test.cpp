@@ -73,6 +73,37 @@ TEST_F(ConflictFolderTest, OtherCopyIsLeftToItsMakerAWhileThenMergedFromTheSaveI
     EXPECT_FALSE(std::filesystem::exists(Copy));
 }
 
+TEST_F(ConflictFolderTest, CopyOfAListAFoldWroteHereIsFoldedAtOnce) {
+    // d was typed here, x came in a copy folded once old; the engine then moved the fold's list
+    // aside for a newer one from a machine that saw neither.
+    ownSave("abc", "abcd");
+    TempDir::write(Name, list("abcd"));
+    TempDir::write(Copy, list("abx"));
+    std::filesystem::last_write_time(Copy, std::filesystem::last_write_time(Copy) -
+                                               2 * ConflictFolder::Grace);
+    ASSERT_TRUE(folder.Fold(history, std::time(nullptr)).saved);
+    const std::string written = TempDir::read(Name);
+    ASSERT_EQ(written, list("abxcd"));
+    const std::string later = "wistrel.sync-conflict-20261215-160412-ABCDEFG.txt";
+    TempDir::write(later, written);
+    TempDir::write(Name, list("aby"));
+    const ConflictFolder::Outcome outcome = folder.Fold(history, std::time(nullptr));
+    ASSERT_TRUE(outcome.saved);
+    EXPECT_EQ(*outcome.saved, list("abxycd"));
+    EXPECT_FALSE(std::filesystem::exists(later));
+}
+
+TEST_F(ConflictFolderTest, CopyOfTheListAsFoundAtStartIsFoldedAtOnce) {
+    // d was typed before a restart; the engine moved the list aside for one that never had it.
+    history.NoteLoaded(list("abd"));
+    TempDir::write(Name, list("aby"));
+    TempDir::write(Copy, list("abd"));
+    const ConflictFolder::Outcome outcome = folder.Fold(history, std::time(nullptr));
+    ASSERT_TRUE(outcome.saved);
+    EXPECT_EQ(*outcome.saved, list("abdy"));
+    EXPECT_FALSE(std::filesystem::exists(Copy));
+}
+
 TEST_F(ConflictFolderTest, OtherCopyKeepsEveryItemOfBothWhereNoEarlierTextIsKnown) {
     // Nothing known; then abcd learnt of only after the copy was written, so its maker may never
     // have seen it: with it as the base, b would read as deleted there.
