@@ -34,14 +34,17 @@ const std::vector<Regression> RegressionSeeds = {
     // A restarted machine under an engine that keeps the newest file wrote its stale list over a
     // typed item for longer than the item was put back.
     {2404, false, false},
+    // An editor's items were lost under Syncthing while copies of lists from a folder's own file
+    // waited there for another maker.
+    {2538, false, false},
 };
 
-// Seeds of the fixed set in which items are still lost, most through an engine that keeps the
-// newest file over a machine's while an editor or a restart leaves no program that knows the items
-// for its own: open work, listed so that any other seed failing stands out. Their runs are still
+// Seeds of the fixed set in which items are still lost, all through an engine that keeps the
+// newest file over a machine's while an editor leaves no program that knows the items for its
+// own: open work, listed so that any other seed failing stands out. Their runs are still
 // made, and printed when they pass.
 const std::set<std::uint64_t> KnownLosses = {516,  534,  858,  1152, 1443, 1578, 1982,
-                                             1998, 2003, 2004, 2261, 2538, 2611};
+                                             1998, 2003, 2004, 2261, 2611};
 
 // Seeds per shard: WISTREL_SIMULATION_SEEDS, or as many as take some two minutes in all in a
 // released build (fewer under the sanitizers).
