@@ -6,6 +6,29 @@
 
 #include <algorithm>
 
+namespace {
+
+// The two texts without the whole lines they share at the start and at the end.
+std::pair<std::string_view, std::string_view> differingMiddles(std::string_view one,
+                                                               std::string_view two) {
+    std::size_t start = 0;
+    const std::size_t shorter = std::min(one.size(), two.size());
+    while (start < shorter && one[start] == two[start])
+        ++start;
+    // Back to the start of the line the two part in.
+    start = start == 0 ? 0 : one.rfind('\n', start - 1) + 1;
+    std::size_t end = 0;
+    while (end < shorter - start && one[one.size() - 1 - end] == two[two.size() - 1 - end])
+        ++end;
+    // On to the start of the first whole line the two share at the end.
+    const std::size_t line = one.find('\n', one.size() - end);
+    end = line == std::string_view::npos ? 0 : one.size() - line - 1;
+    return {one.substr(start, one.size() - start - end),
+            two.substr(start, two.size() - start - end)};
+}
+
+} // namespace
+
 void SaveHistory::NoteLoaded(std::string_view text) {
     if (!m_texts.empty() && *m_texts.back().bytes == text)
         return;
@@ -85,13 +108,14 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
     if (m_typed.empty())
         return typed;
     std::unordered_set<std::string_view> there;
-    // A line another writer's file carries reached the others: should a later file lack it, that
-    // is a new overwrite, and the count of put-backs starts again.
-    const bool fromElsewhere = !Holds(file);
+    // A line another writer's file carries (not a list this process wrote, as a fold's) reached
+    // the others: should a later file lack it, that is a new overwrite, and the count of put-backs
+    // starts again.
+    const bool fromElsewhere = !FromHere(file);
     for (const LineSpan& span : SplitSpans(file)) {
         const std::string_view line = file.substr(span.offset, span.length);
         there.insert(line);
-        if (fromElsewhere)
+        if (fromElsewhere && !m_typedPutBack.empty())
             if (const auto counted = m_typedPutBack.find(std::string(line));
                 counted != m_typedPutBack.end())
                 m_typedPutBack.erase(counted);
@@ -201,30 +225,45 @@ std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
             unproven.push_back(k);
     if (unproven.empty())
         return base.bytes;
+    // Lines the two hold alike at either end count the same in both: only the middles can show
+    // a line the other lacks, and a list is mostly left as it was.
+    const std::string_view baseText(*base.bytes);
+    const auto [baseMiddle, otherMiddle] = differingMiddles(baseText, other);
     struct Count {
         long base = 0, other = 0, seen = 0;
     };
     std::unordered_map<std::string_view, Count> counts;
-    const std::string_view baseText(*base.bytes);
-    for (const LineSpan& span : SplitSpans(baseText))
-        ++counts[baseText.substr(span.offset, span.length)].base;
-    for (const LineSpan& span : SplitSpans(other))
-        if (const auto found = counts.find(other.substr(span.offset, span.length));
+    for (const LineSpan& span : SplitSpans(baseMiddle))
+        ++counts[baseMiddle.substr(span.offset, span.length)].base;
+    for (const LineSpan& span : SplitSpans(otherMiddle))
+        if (const auto found = counts.find(otherMiddle.substr(span.offset, span.length));
             found != counts.end())
             ++found->second.other;
     std::erase_if(counts,
                   [](const auto& entry) { return entry.second.other >= entry.second.base; });
+    if (counts.empty())
+        return base.bytes;
+    // Only lines as long as one of the few the other lacks are looked up in the long texts.
+    std::unordered_set<std::size_t> lengths;
+    for (const auto& entry : counts)
+        lengths.insert(entry.first.size());
+    const auto countIn = [&](std::string_view text, long Count::*into) {
+        for (const LineSpan& span : SplitSpans(text))
+            if (lengths.count(span.length))
+                if (const auto found = counts.find(text.substr(span.offset, span.length));
+                    found != counts.end())
+                    ++(found->second.*into);
+    };
+    for (auto& entry : counts)
+        entry.second.base = 0;
+    countIn(baseText, &Count::base);
     std::unordered_set<std::string_view> doubtful;
     for (const std::size_t k : unproven) {
         if (doubtful.size() == counts.size())
             break;
-        const std::string_view later(*m_texts[k].bytes);
         for (auto& entry : counts)
             entry.second.seen = 0;
-        for (const LineSpan& span : SplitSpans(later))
-            if (const auto found = counts.find(later.substr(span.offset, span.length));
-                found != counts.end())
-                ++found->second.seen;
+        countIn(*m_texts[k].bytes, &Count::seen);
         for (const auto& [line, count] : counts)
             if (count.seen < count.base)
                 doubtful.insert(line);

@@ -173,7 +173,7 @@ TEST(SaveHistoryTest, ATypedLineLostAgainAfterItReachedTheOthersIsPutBackAgain) 
     history.NoteSaved(list("a"), list("ax"), LineChange::Between(list("a"), list("ax"), true));
     for (int i = 0; i < SaveHistory::PutBacks; ++i)
         ASSERT_EQ(history.TypedLinesLacking(list("ax"), list("a"), nullptr, i), "x\r\n") << i;
-    const std::time_t later = SaveHistory::LetGoAfter + 10;
+    const std::time_t later = SaveHistory::TypedLetGoAfter + 10;
     EXPECT_EQ(history.TypedLinesLacking(list("axw"), list("axw"), nullptr, later), "");
     EXPECT_EQ(history.TypedLinesLacking(list("axw"), list("aw"), nullptr, later + 1), "x\r\n");
 }

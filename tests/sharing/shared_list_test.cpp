@@ -269,27 +269,36 @@ TEST(SharedListTest, ACopyWaitingForItsMakerIsNotReadAgainUntilItIsDue) {
 }
 
 TEST(SharedListTest, AnItemTypedHereThatOthersTakeOutComesBackAWhileThenStaysOut) {
-    TempDir dir;
-    TempDir::write(Name, list("a"));
-    std::time_t now = 1000;
-    Machine one(Name, &now);
-    one.load();
-    one.type("m");
     // Whoever writes a list without m shows nothing of having had it: m goes back, a few times
-    // and for a while, however quickly the file is written over.
-    const int most = SaveHistory::TypedLetGoAfter / 5 + 2 * SaveHistory::PutBacks;
-    int back = 0;
-    for (; back <= most; ++back, now += 5) {
+    // and for a while, however quickly the file is written over. Folds of copies from elsewhere
+    // in between carry m only because this process put it in: they prolong nothing.
+    for (const bool folds : {false, true}) {
+        SCOPED_TRACE(folds ? "with folds" : "alone");
+        TempDir dir;
         TempDir::write(Name, list("a"));
-        one.changed();
-        if (TempDir::read(Name) != list("am"))
-            break;
+        std::time_t now = std::time(nullptr);
+        Machine one(Name, &now);
+        one.load();
+        one.type("m");
+        const int most = SaveHistory::TypedLetGoAfter / 5 + 2 * SaveHistory::PutBacks;
+        int back = 0;
+        for (; back <= most; ++back, now += 5) {
+            if (folds && back % 4 == 3) {
+                TempDir::write(Copy, list("a") + "w" + std::to_string(back) + "\r\n");
+                makeOld(Copy);
+                one.fold();
+            }
+            TempDir::write(Name, list("a"));
+            one.changed();
+            if (TempDir::read(Name).find("m\r\n") == std::string::npos)
+                break;
+        }
+        EXPECT_GE(back, SaveHistory::PutBacks);
+        EXPECT_GE(back * 5, SaveHistory::TypedLetGoAfter);
+        EXPECT_LE(back, most);
+        EXPECT_EQ(TempDir::read(Name), list("a"));
+        EXPECT_EQ(one.shown(), list("a"));
     }
-    EXPECT_GE(back, SaveHistory::PutBacks);
-    EXPECT_GE(back * 5, SaveHistory::TypedLetGoAfter);
-    EXPECT_LE(back, most);
-    EXPECT_EQ(TempDir::read(Name), list("a"));
-    EXPECT_EQ(one.shown(), list("a"));
 }
 
 TEST(SharedListTest, OneCallReadsAFewCopiesWhateverTheFolderHolds) {
