@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "item_ledger.h"
 
+#include <algorithm>
+
 void ItemLedger::Added(const std::string& item, int machine, bool typed) {
     m_items.emplace(item, Item{machine, typed, false, false, std::nullopt, m_clock.Now()});
 }
@@ -38,7 +40,10 @@ void ItemLedger::endMissing(const std::string& name, Item& item) {
     if (!item.missingSince)
         return;
     const Ms missing = m_clock.Now() - *item.missingSince;
-    if (missing > m_longest) {
+    if (const auto closed = m_closed.find(item.machine);
+        closed != m_closed.end() && closed->second >= item.added) {
+        m_longestAfterRestart = std::max(m_longestAfterRestart, missing);
+    } else if (missing > m_longest) {
         m_longest = missing;
         m_longestItem = name;
     }

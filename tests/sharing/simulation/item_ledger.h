@@ -40,6 +40,8 @@ public:
 
     std::size_t AddedCount() const { return m_items.size(); }
     Ms LongestMissing() const { return m_longest; }
+    // The same for items typed before their program last started: it no longer knows them.
+    Ms LongestMissingAfterRestart() const { return m_longestAfterRestart; }
     const std::string& LongestMissingItem() const { return m_longestItem; }
 
     static std::set<std::string> ItemsOf(const std::string& text);
@@ -59,5 +61,6 @@ private:
     std::map<std::string, Item> m_items;
     std::map<int, Ms> m_closed;
     Ms m_longest = 0;
+    Ms m_longestAfterRestart = 0;
     std::string m_longestItem;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run_totals.h"
 
+#include <algorithm>
+
 namespace {
 
 std::string listed(const std::vector<std::string>& items) {
@@ -24,6 +26,8 @@ void RunTotals::Add(const Simulation::Result& result) {
     m_equal += result.listsEqual ? 1 : 0;
     m_apartByEngine += result.apartByEngine ? 1 : 0;
     m_raised += result.raised;
+    m_longestMissingAfterRestart =
+        std::max(m_longestMissingAfterRestart, result.longestMissingAfterRestart);
     if (result.longestMissing > m_longestMissing) {
         m_longestMissing = result.longestMissing;
         m_longestSeed = result.seed;
@@ -51,7 +55,8 @@ void RunTotals::PrintRun(std::ostream& out, const Simulation::Result& result) {
         << (result.listsEqual      ? "equal"
             : result.apartByEngine ? "apart by an engine tie"
                                    : "DIFFER")
-        << ", longest missing " << result.longestMissing << " ms";
+        << ", longest missing " << result.longestMissing << " ms ("
+        << result.longestMissingAfterRestart << " ms after a restart)";
     if (result.raised)
         out << ", " << result.raised << " raised";
     for (const std::string& failure : result.failures)
@@ -66,8 +71,9 @@ void RunTotals::Print(std::ostream& out) const {
         << " after the program that typed them closed), deletes that came back " << m_cameBack
         << ", lists equal " << m_equal << '/' << m_seeds << " (apart by an engine tie "
         << m_apartByEngine << "), longest missing " << m_longestMissing << " ms (seed "
-        << m_longestSeed << "), raised " << m_raised << ", longest settle " << m_longestSettle
-        << " ms, failed " << m_failed.size();
+        << m_longestSeed << "; " << m_longestMissingAfterRestart
+        << " ms for an item typed before its program started again), raised " << m_raised
+        << ", longest settle " << m_longestSettle << " ms, failed " << m_failed.size();
     if (!m_failed.empty()) {
         out << ':';
         for (std::uint64_t seed : m_failed)

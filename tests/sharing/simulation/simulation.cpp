@@ -194,6 +194,7 @@ void Simulation::run(Result& result, std::string& traceText) {
     result.lostAfterClose = std::move(final.lostAfterClose);
     result.cameBack = std::move(final.cameBack);
     result.longestMissing = ledger.LongestMissing();
+    result.longestMissingAfterRestart = ledger.LongestMissingAfterRestart();
     result.longestMissingItem = ledger.LongestMissingItem();
 
     if (!result.lost.empty())

@@ -33,7 +33,9 @@ public:
         bool listsEqual = false;
         // Apart by a tie the engine leaves, which no program's save settles.
         bool apartByEngine = false;
+        // While the program that typed the item was up, and after it started again.
         Ms longestMissing = 0;
+        Ms longestMissingAfterRestart = 0;
         std::string longestMissingItem;
         Ms settledAfter = 0;
         std::vector<std::string> failures;
