@@ -61,7 +61,9 @@ public:
     // Whether the text is one this folder's file held before any other machine is known to have
     // had it: a save or a fold this process wrote, or the list as this process first found it.
     bool FromHere(std::string_view text) const;
-    // The latest text that the other provably came from (see above); nothing when none is.
+    // The latest text that the other provably came from (see above), less the lines a stale
+    // version known here since lacked, whose absence from the other proves no delete; nothing
+    // when none is.
     std::shared_ptr<const std::string> CertainBase(std::string_view other) const;
     // The same from this process's saves alone: a text merely known here, such as a fold's list
     // just written, says nothing of what the other's writer had.
