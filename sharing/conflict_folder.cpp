@@ -77,8 +77,9 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
         const bool ours = history.Holds(bytes);
         if (!ours && !history.FromHere(bytes) && !m_due.count(identity)) {
             // Made elsewhere, or by this program before a restart: its maker may still fold it
-            // with what it knows, which keeps its deletes. A copy of a list from this folder has
-            // no other maker to wait for, and folding it keeps every item of both.
+            // with what it knows, which keeps its deletes. A copy of a fold's list written here
+            // is most likely this folder's own and is folded at once, keeping every item of both
+            // (another machine that saved the same bytes sees its deletes made since come back).
             const std::time_t written = std::min(copy.Written(), now);
             const std::time_t at = std::min(now, written) + Grace.count();
             if (at > now) {

@@ -14,7 +14,7 @@
 // Folds the conflict copies a sync engine leaves beside the list back into it: merges each
 // copy's items in, saves, and only then removes the copy, and only while it is still the file
 // that was read. Whatever side's deletes hold only against a base it provably came from: a copy of
-// a list from this folder's file is merged at once; any other is left a while to the machine that
+// a list a fold wrote here is merged at once; any other is left a while to the machine that
 // made it, then merged, keeping every item of both where no such base is known. A copy that
 // is no list, or that could not be removed once folded, is left alone until it changes.
 class ConflictFolder {

@@ -32,12 +32,9 @@ std::pair<std::string_view, std::string_view> differingMiddles(std::string_view 
 void SaveHistory::NoteLoaded(std::string_view text) {
     if (!m_texts.empty() && *m_texts.back().bytes == text)
         return;
-    const bool first = m_texts.empty();
     // What changed from the last text known here came from elsewhere: another text carrying it
     // on may have it from the same place, without ever having had this one.
     note(text, LineChange(), false, false);
-    // Most often the last save of this program before it started again.
-    m_texts.back().here = first;
 }
 
 void SaveHistory::NoteWritten(std::string_view text) {
@@ -111,7 +108,7 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
     // A line another writer's file carries (not a list this process wrote, as a fold's) reached
     // the others: should a later file lack it, that is a new overwrite, and the count of put-backs
     // starts again.
-    const bool fromElsewhere = !FromHere(file);
+    const bool fromElsewhere = !Holds(file) && !FromHere(file);
     for (const LineSpan& span : SplitSpans(file)) {
         const std::string_view line = file.substr(span.offset, span.length);
         there.insert(line);
@@ -174,9 +171,8 @@ bool SaveHistory::Holds(std::string_view text) const {
 }
 
 bool SaveHistory::FromHere(std::string_view text) const {
-    return Holds(text) || std::any_of(m_texts.begin(), m_texts.end(), [&](const Text& known) {
-               return known.here && *known.bytes == text;
-           });
+    return std::any_of(m_texts.begin(), m_texts.end(),
+                       [&](const Text& known) { return known.here && *known.bytes == text; });
 }
 
 std::shared_ptr<const std::string> SaveHistory::CertainBase(std::string_view other) const {

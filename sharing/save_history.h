@@ -58,8 +58,8 @@ public:
     bool MadeHereFrom(std::string_view base, std::string_view file) const;
     // Whether the text is one of this process's saves.
     bool Holds(std::string_view text) const;
-    // Whether the text is one this folder's file held before any other machine is known to have
-    // had it: a save or a fold this process wrote, or the list as this process first found it.
+    // Whether this process wrote the text when it folded copies. Equal bytes do not tell who
+    // made a text: another machine's save may be the same.
     bool FromHere(std::string_view text) const;
     // The latest text that the other provably came from (see above), less the lines a stale
     // version known here since lacked, whose absence from the other proves no delete; nothing
@@ -106,7 +106,7 @@ private:
         // For a save: the text it was saved over, and how often it was put back.
         std::shared_ptr<const std::string> before;
         PutBackCount putBack;
-        // Written here, or the first text found: see FromHere.
+        // Written by a fold here: see FromHere.
         bool here = false;
     };
     void note(std::string_view text, LineChange change, bool ours, bool pending);

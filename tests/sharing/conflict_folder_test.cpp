@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -93,15 +94,41 @@ TEST_F(ConflictFolderTest, CopyOfAListAFoldWroteHereIsFoldedAtOnce) {
     EXPECT_FALSE(std::filesystem::exists(later));
 }
 
-TEST_F(ConflictFolderTest, CopyOfTheListAsFoundAtStartIsFoldedAtOnce) {
-    // d was typed before a restart; the engine moved the list aside for one that never had it.
-    history.NoteLoaded(list("abd"));
-    TempDir::write(Name, list("aby"));
-    TempDir::write(Copy, list("abd"));
-    const ConflictFolder::Outcome outcome = folder.Fold(history, std::time(nullptr));
-    ASSERT_TRUE(outcome.saved);
-    EXPECT_EQ(*outcome.saved, list("abdy"));
-    EXPECT_FALSE(std::filesystem::exists(Copy));
+TEST_F(ConflictFolderTest, CopyOfAListOnlyReadHereWaitsForItsMaker) {
+    // Lists read here may be another machine's saves: the same bytes prove no maker.
+    const struct {
+        const char* what;
+        std::vector<std::string> loaded;
+        bool foldFirst;
+    } cases[] = {
+        {"the list as found at start", {"abd"}, false},
+        {"a list loaded later", {"a", "abd"}, false},
+        {"a fold that changed nothing", {"abd"}, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        SaveHistory readHere;
+        ConflictFolder folding(Name);
+        for (const std::string& text : row.loaded)
+            readHere.NoteLoaded(list(text));
+        if (row.foldFirst) {
+            // A copy holding nothing new leaves the list as it was.
+            TempDir::write(Name, list("abd"));
+            TempDir::write(Copy, list("ab"));
+            std::filesystem::last_write_time(Copy, std::filesystem::last_write_time(Copy) -
+                                                       2 * ConflictFolder::Grace);
+            folding.Fold(readHere, std::time(nullptr));
+            ASSERT_EQ(TempDir::read(Name), list("abd"));
+            ASSERT_FALSE(std::filesystem::exists(Copy));
+        }
+        TempDir::write(Name, list("aby"));
+        TempDir::write(Copy, list("abd"));
+        const ConflictFolder::Outcome outcome = folding.Fold(readHere, std::time(nullptr));
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_TRUE(outcome.again);
+        EXPECT_TRUE(std::filesystem::exists(Copy));
+        std::filesystem::remove(Copy);
+    }
 }
 
 TEST_F(ConflictFolderTest, OtherCopyKeepsEveryItemOfBothWhereNoEarlierTextIsKnown) {
