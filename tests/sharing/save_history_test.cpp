@@ -69,6 +69,11 @@ const std::vector<BaseCase> BaseCases = {
              {{"a", false}, {"ax", true}, {"axy", true}, {"a", false}},
              "ayz",
              "ay"},
+    // Counted over the whole texts: the lines the two share at the start hold one of the x.
+    BaseCase{"a stale text lacked one of two since",
+             {{"xa", false}, {"xax", true}, {"xaxy", true}, {"xa", false}},
+             "xayz",
+             "ay"},
     BaseCase{"a text made from the save lacked it since",
              {{"a", false}, {"ax", true}, {"axy", true}, {"ay", false}},
              "ayz",
