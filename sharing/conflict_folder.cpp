@@ -91,8 +91,12 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
         ++folded;
         ListFile::Saved saved = list.SaveFrom([&](const std::string* current) {
             std::string file = current ? *current : std::string();
-            if (std::optional<std::string> back = history.PutBack(file, now, false))
+            if (std::optional<std::string> back = history.PutBack(file, now, false)) {
+                // The put-back merged this very save in already, from the same base.
+                if (ours && history.PutBackMerges(bytes))
+                    return std::move(*back);
                 file = std::move(*back);
+            }
             // A copy of a save of ours: what of it the file provably had and took out stays out,
             // the rest goes back in.
             std::string merged;
@@ -121,8 +125,9 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             return SameLines(merged, file) && !(merged < file) ? file : merged;
         });
         // The items a copy brings were typed elsewhere: they prove nothing of what their maker had.
-        history.NoteLoaded(saved.found ? *saved.found : std::string());
-        if (saved.found && saved.text == *saved.found)
+        const bool unchanged = saved.found && saved.text == *saved.found;
+        history.NoteLoaded(saved.found ? std::move(*saved.found) : std::string());
+        if (unchanged)
             history.NoteLoaded(saved.text);
         else
             history.NoteWritten(saved.text);

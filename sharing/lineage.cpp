@@ -8,7 +8,7 @@
 
 namespace {
 
-using Counts = std::unordered_map<std::string_view, long>;
+using Counts = LineCounts;
 
 // Adds sign for each of the text's lines that is a key of counts, or for every line when all.
 void count(std::string_view text, long sign, Counts& counts, bool all) {
@@ -84,15 +84,26 @@ bool LineChange::CarriedBy(std::string_view text) const {
     if (!m_adds)
         return false;
     Counts there;
+    Wanted(there);
+    count(text, 1, there, false);
+    return CarriedIn(there);
+}
+
+void LineChange::Wanted(LineCounts& there) const {
     for (const Line& line : m_lines)
         if (line.after > line.before)
             there.emplace(line.text, 0);
-    count(text, 1, there, false);
+}
+
+bool LineChange::CarriedIn(const LineCounts& there) const {
+    if (!m_adds)
+        return false;
     bool all = m_complete;
     for (const Line& line : m_lines) {
         if (line.after <= line.before)
             continue;
-        if (there[line.text] > line.before) {
+        const auto found = there.find(line.text);
+        if (found != there.end() && found->second > line.before) {
             if (m_typedHere)
                 return true;
         } else {
@@ -100,6 +111,10 @@ bool LineChange::CarriedBy(std::string_view text) const {
         }
     }
     return !m_typedHere && all;
+}
+
+void CountLines(std::string_view text, LineCounts& counts) {
+    count(text, 1, counts, false);
 }
 
 bool ComesFrom(std::string_view file, std::string_view before, std::string_view saved) {
@@ -121,6 +136,36 @@ bool ComesFrom(std::string_view file, std::string_view before, std::string_view 
             return true;
     }
     return false;
+}
+
+SharedEnds SharedEndsOf(const std::vector<std::string_view>& texts) {
+    if (texts.size() < 2 || std::any_of(texts.begin(), texts.end(), [](std::string_view text) {
+            return text.find('\0') != std::string_view::npos;
+        }))
+        return {};
+    const std::string_view first = *texts.begin();
+    std::size_t front = first.size(), back = first.size();
+    for (const std::string_view text : texts) {
+        front = std::min<std::size_t>(
+            front, std::mismatch(first.begin(), first.end(), text.begin(), text.end()).first -
+                       first.begin());
+        back = std::min<std::size_t>(
+            back, std::mismatch(first.rbegin(), first.rend(), text.rbegin(), text.rend()).first -
+                      first.rbegin());
+    }
+    // Cut only after a LF: a line ends there in every text, whatever came before it.
+    while (front > 0 && first[front - 1] != '\n')
+        --front;
+    for (const std::string_view text : texts)
+        back = std::min(back, text.size() - front);
+    const auto cutBefore = [&](std::size_t back) {
+        return std::all_of(texts.begin(), texts.end(), [&](std::string_view text) {
+            return back == 0 || back == text.size() || text[text.size() - back - 1] == '\n';
+        });
+    };
+    while (back > 0 && !cutBefore(back))
+        --back;
+    return {front, back};
 }
 
 bool SameLines(std::string_view a, std::string_view b) {

@@ -4,7 +4,13 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// How often a text holds some lines: a long text asked about many changes is read once.
+using LineCounts = std::unordered_map<std::string_view, long>;
+// Counts in the text the lines that are keys of counts.
+void CountLines(std::string_view text, LineCounts& counts);
 
 // What one text of the list changed from the text before it, by lines, all in the list file's
 // byte format: enough of it to tell whether a later text carries that change on. A text that
@@ -21,6 +27,9 @@ public:
     // all for a change not typed here): an item typed here and seen there is proof. A delete
     // proves nothing, as two people often tick off the same item.
     bool CarriedBy(std::string_view text) const;
+    // The same from a text's counts of the lines Wanted added as keys.
+    bool CarriedIn(const LineCounts& there) const;
+    void Wanted(LineCounts& there) const;
     // Whether the change added any line.
     bool Adds() const { return m_adds; }
     // Calls back with each line added, as far as kept.
@@ -57,6 +66,13 @@ private:
 // newest file, an editor that had the file open), so the save was overwritten. A save that only
 // moved items is told by order alone: overwritten only when the file is back to before.
 bool ComesFrom(std::string_view file, std::string_view before, std::string_view saved);
+
+// How many bytes every text holds alike at its start and at its end, in whole lines: what none of
+// them changed. None when a text holds a NUL, where its list ends.
+struct SharedEnds {
+    std::size_t front = 0, back = 0;
+};
+SharedEnds SharedEndsOf(const std::vector<std::string_view>& texts);
 
 // Whether two texts hold the same lines as often, in whatever order: a merge that only reorders
 // the file brings nothing, and writing it would only start another round between machines.

@@ -11,30 +11,94 @@ namespace {
 // The two texts without the whole lines they share at the start and at the end.
 std::pair<std::string_view, std::string_view> differingMiddles(std::string_view one,
                                                                std::string_view two) {
-    std::size_t start = 0;
-    const std::size_t shorter = std::min(one.size(), two.size());
-    while (start < shorter && one[start] == two[start])
-        ++start;
-    // Back to the start of the line the two part in.
-    start = start == 0 ? 0 : one.rfind('\n', start - 1) + 1;
-    std::size_t end = 0;
-    while (end < shorter - start && one[one.size() - 1 - end] == two[two.size() - 1 - end])
-        ++end;
-    // On to the start of the first whole line the two share at the end.
-    const std::size_t line = one.find('\n', one.size() - end);
-    end = line == std::string_view::npos ? 0 : one.size() - line - 1;
-    return {one.substr(start, one.size() - start - end),
-            two.substr(start, two.size() - start - end)};
+    const SharedEnds ends = SharedEndsOf({one, two});
+    return {one.substr(ends.front, one.size() - ends.front - ends.back),
+            two.substr(ends.front, two.size() - ends.front - ends.back)};
+}
+
+// The lines of text that other holds too, as often as both hold them, in text's order.
+std::string linesHeldIn(std::string_view text, std::string_view other) {
+    std::unordered_map<std::string_view, long> held;
+    for (const LineSpan& span : SplitSpans(other))
+        ++held[other.substr(span.offset, span.length)];
+    std::string kept;
+    kept.reserve(text.size());
+    for (const LineSpan& span : SplitSpans(text)) {
+        const std::string_view line = text.substr(span.offset, span.length);
+        if (const auto found = held.find(line); found != held.end() && found->second > 0) {
+            --found->second;
+            kept.append(line);
+            kept.append("\r\n");
+        }
+    }
+    return kept;
+}
+
+// The merge of SaveHistory::Merge, on whole texts.
+std::string mergeSides(std::string_view ourBase, std::string_view mine,
+                       std::optional<std::string_view> theirBase, std::string_view theirs) {
+    // With no base of the other side's, none of its deletes hold: a merge from this side's base
+    // less what the other lacks keeps every item of both but the ones this side took out.
+    if (!ourBase.empty() && (!theirBase || theirBase->empty()))
+        return MergeLists(linesHeldIn(ourBase, theirs), mine, theirs);
+    // Every item of both first; then the other side's deletes, judged only against its own base,
+    // as mine may never have had what that base holds; then this side's, against its own.
+    std::string kept = MergeLists(std::string_view(), mine, theirs);
+    if (theirBase && !theirBase->empty())
+        kept = MergeLists(*theirBase, theirs, kept);
+    if (ourBase.empty())
+        return kept;
+    // Only this side's deletes: what it added is in already, and what the other side provably took
+    // out of it stays out.
+    std::unordered_map<std::string_view, long> had;
+    for (const LineSpan& span : SplitSpans(ourBase))
+        ++had[ourBase.substr(span.offset, span.length)];
+    std::string kept_of_base;
+    for (const LineSpan& span : SplitSpans(mine)) {
+        const std::string_view line = mine.substr(span.offset, span.length);
+        if (const auto found = had.find(line); found != had.end() && found->second > 0) {
+            --found->second;
+            kept_of_base.append(line);
+            kept_of_base.append("\r\n");
+        }
+    }
+    return MergeLists(ourBase, kept_of_base, kept);
+}
+
+// The text's lines as the list file writes them.
+void appendLines(std::string& out, std::string_view text) {
+    // Most often they are written so already: each line ended by a CR LF.
+    const auto crs = std::count(text.begin(), text.end(), '\r');
+    if ((text.empty() || text.back() == '\n') &&
+        crs == std::count(text.begin(), text.end(), '\n')) {
+        std::size_t cr = 0;
+        while ((cr = text.find('\r', cr)) != std::string_view::npos && cr + 1 < text.size() &&
+               text[cr + 1] == '\n')
+            cr += 2;
+        if (cr == std::string_view::npos) {
+            out.append(text);
+            return;
+        }
+    }
+    for (const LineSpan& span : SplitSpans(text)) {
+        out.append(text.substr(span.offset, span.length));
+        out.append("\r\n");
+    }
 }
 
 } // namespace
 
 void SaveHistory::NoteLoaded(std::string_view text) {
+    if (m_texts.empty() || *m_texts.back().bytes != text)
+        NoteLoaded(std::string(text));
+}
+
+void SaveHistory::NoteLoaded(std::string&& text) {
     if (!m_texts.empty() && *m_texts.back().bytes == text)
         return;
     // What changed from the last text known here came from elsewhere: another text carrying it
     // on may have it from the same place, without ever having had this one.
-    note(text, LineChange(), false, false);
+    note(std::move(text), LineChange(), false, false);
 }
 
 void SaveHistory::NoteWritten(std::string_view text) {
@@ -69,18 +133,19 @@ void SaveHistory::NoteSaved(std::string_view over, std::string_view saved, LineC
             m_typedOrder.pop_front();
         }
     });
-    note(saved, std::move(typed), true, true);
+    note(std::string(saved), std::move(typed), true, true);
 }
 
 void SaveHistory::NoteRestored(std::string_view over, std::string_view saved) {
     if (m_texts.empty() || *m_texts.back().bytes != over)
         NoteLoaded(over);
     // The items put back were typed earlier, and their saves prove themselves.
-    note(saved, LineChange(), true, false);
+    note(std::string(saved), LineChange(), true, false);
 }
 
-void SaveHistory::note(std::string_view text, LineChange change, bool ours, bool pending) {
-    std::shared_ptr<const std::string> bytes = std::make_shared<const std::string>(text);
+void SaveHistory::note(std::string text, LineChange change, bool ours, bool pending) {
+    const std::size_t size = text.size();
+    std::shared_ptr<const std::string> bytes = std::make_shared<const std::string>(std::move(text));
     std::shared_ptr<const std::string> before = m_texts.empty() ? nullptr : m_texts.back().bytes;
     if (pending) {
         m_pending.push_back({bytes, change, true, before, {}});
@@ -88,7 +153,7 @@ void SaveHistory::note(std::string_view text, LineChange change, bool ours, bool
             m_pending.pop_front();
     }
     m_texts.push_back({std::move(bytes), std::move(change), ours, ours ? before : nullptr, {}});
-    m_bytes += text.size();
+    m_bytes += size;
     trim();
 }
 
@@ -170,31 +235,46 @@ bool SaveHistory::Holds(std::string_view text) const {
                        [&](const Text& save) { return *save.bytes == text; });
 }
 
+bool SaveHistory::PutBackMerges(std::string_view save) const {
+    if (m_pending.empty() || *m_pending.back().bytes != save || !m_pending.front().before)
+        return false;
+    const std::shared_ptr<const std::string> over = SavedOver(save);
+    return over && *over == *m_pending.front().before;
+}
+
 bool SaveHistory::FromHere(std::string_view text) const {
     return std::any_of(m_texts.begin(), m_texts.end(),
                        [&](const Text& known) { return known.here && *known.bytes == text; });
 }
 
 std::shared_ptr<const std::string> SaveHistory::CertainBase(std::string_view other) const {
+    return latestCarried(other, addedCounts(other), false);
+}
+
+std::shared_ptr<const std::string> SaveHistory::ProvenBase(std::string_view other) const {
+    return latestCarried(other, addedCounts(other), true);
+}
+
+LineCounts SaveHistory::addedCounts(std::string_view other) const {
+    LineCounts there;
+    for (const Text& text : m_texts)
+        text.change.Wanted(there);
+    for (const Text& save : m_pending)
+        save.change.Wanted(there);
+    if (!there.empty())
+        CountLines(other, there);
+    return there;
+}
+
+std::shared_ptr<const std::string>
+SaveHistory::latestCarried(std::string_view other, const LineCounts& there, bool oursOnly) const {
     for (auto text = m_texts.rbegin(); text != m_texts.rend(); ++text) {
-        if (*text->bytes == other || text->change.CarriedBy(other))
+        if ((text->ours || !oursOnly) && (*text->bytes == other || text->change.CarriedIn(there)))
             return judged(*text, other);
     }
     // A pending save the history has dropped by now still proves itself.
     for (auto save = m_pending.rbegin(); save != m_pending.rend(); ++save) {
-        if (*save->bytes == other || save->change.CarriedBy(other))
-            return judged(*save, other);
-    }
-    return nullptr;
-}
-
-std::shared_ptr<const std::string> SaveHistory::ProvenBase(std::string_view other) const {
-    for (auto text = m_texts.rbegin(); text != m_texts.rend(); ++text) {
-        if (text->ours && (*text->bytes == other || text->change.CarriedBy(other)))
-            return judged(*text, other);
-    }
-    for (auto save = m_pending.rbegin(); save != m_pending.rend(); ++save) {
-        if (*save->bytes == other || save->change.CarriedBy(other))
+        if (*save->bytes == other || save->change.CarriedIn(there))
             return judged(*save, other);
     }
     return nullptr;
@@ -281,9 +361,10 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
                                                 bool counted) {
     // The latest save the file provably carries on is where the file's writer and this process
     // parted; those before it are settled.
+    const LineCounts there = addedCounts(file);
     std::size_t carried = m_pending.size();
     while (carried > 0 && !(*m_pending[carried - 1].bytes == file ||
-                            m_pending[carried - 1].change.CarriedBy(file)))
+                            m_pending[carried - 1].change.CarriedIn(there)))
         --carried;
     // The file still being this process's latest save proves nothing of the machines it goes to: a
     // sync engine may yet move it aside for another machine's version, and its copy may be lost
@@ -297,7 +378,7 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
         theirBase = judged(m_pending[carried - 1], file);
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<long>(carried));
     } else {
-        theirBase = CertainBase(file);
+        theirBase = latestCarried(file, there, false);
     }
     // Saves put back often enough are let go, the oldest first: later ones hold their items too.
     while (!m_pending.empty() && m_pending.front().putBack.Spent(now, LetGoAfter))
@@ -327,26 +408,29 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
 
 std::string SaveHistory::Merge(std::string_view ourBase, std::string_view mine,
                                const std::string* theirBase, std::string_view theirs) {
-    // Every item of both first; then the other side's deletes, judged only against its own base,
-    // as mine may never have had what that base holds; then this side's, against its own.
-    std::string kept = MergeLists(std::string_view(), mine, theirs);
+    // Lines every text holds alike at either end were changed by no one and stay where they are:
+    // a list is mostly left as it was, and only the middles need merging.
+    std::optional<std::string_view> otherBase;
     if (theirBase && !theirBase->empty())
-        kept = MergeLists(*theirBase, theirs, kept);
-    if (ourBase.empty())
-        return kept;
-    // Only this side's deletes: what it added is in already, and what the other side provably took
-    // out of it stays out.
-    std::unordered_map<std::string_view, long> had;
-    for (const LineSpan& span : SplitSpans(ourBase))
-        ++had[ourBase.substr(span.offset, span.length)];
-    std::string kept_of_base;
-    for (const LineSpan& span : SplitSpans(mine)) {
-        const std::string_view line = mine.substr(span.offset, span.length);
-        if (const auto found = had.find(line); found != had.end() && found->second > 0) {
-            --found->second;
-            kept_of_base.append(line);
-            kept_of_base.append("\r\n");
-        }
-    }
-    return MergeLists(ourBase, kept_of_base, kept);
+        otherBase = *theirBase;
+    std::vector<std::string_view> texts = {mine, theirs};
+    if (!ourBase.empty())
+        texts.push_back(ourBase);
+    if (otherBase)
+        texts.push_back(*otherBase);
+    const SharedEnds ends = SharedEndsOf(texts);
+    if (ends.front == 0 && ends.back == 0)
+        return mergeSides(ourBase, mine, otherBase, theirs);
+    const auto middle = [&](std::string_view text) {
+        return text.substr(ends.front, text.size() - ends.front - ends.back);
+    };
+    const std::string merged =
+        mergeSides(ourBase.empty() ? ourBase : middle(ourBase), middle(mine),
+                   otherBase ? std::optional(middle(*otherBase)) : std::nullopt, middle(theirs));
+    std::string out;
+    out.reserve(ends.front + merged.size() + ends.back + 2);
+    appendLines(out, mine.substr(0, ends.front));
+    out.append(merged);
+    appendLines(out, mine.substr(mine.size() - ends.back));
+    return out;
 }

@@ -31,6 +31,7 @@ public:
 
     // The file held the text, which this process did not write.
     void NoteLoaded(std::string_view text);
+    void NoteLoaded(std::string&& text);
     // This process wrote the text, a fold of copies and no save: it proves nothing of what
     // another writer had, yet a conflict copy of it was made here.
     void NoteWritten(std::string_view text);
@@ -58,6 +59,9 @@ public:
     bool MadeHereFrom(std::string_view base, std::string_view file) const;
     // Whether the text is one of this process's saves.
     bool Holds(std::string_view text) const;
+    // Whether a put-back merges the save in from what its run of saves was saved over, as a fold
+    // of a copy of it does: it is the latest pending save, and the first pending began that run.
+    bool PutBackMerges(std::string_view save) const;
     // Whether this process wrote the text when it folded copies. Equal bytes do not tell who
     // made a text: another machine's save may be the same.
     bool FromHere(std::string_view text) const;
@@ -109,7 +113,10 @@ private:
         // Written by a fold here: see FromHere.
         bool here = false;
     };
-    void note(std::string_view text, LineChange change, bool ours, bool pending);
+    void note(std::string text, LineChange change, bool ours, bool pending);
+    LineCounts addedCounts(std::string_view other) const;
+    std::shared_ptr<const std::string> latestCarried(std::string_view other,
+                                                     const LineCounts& there, bool oursOnly) const;
     std::shared_ptr<const std::string> judged(const Text& base, std::string_view other) const;
     void trim();
 
