@@ -90,12 +90,13 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
         }
         ++folded;
         ListFile::Saved saved = list.SaveFrom([&](const std::string* current) {
-            std::string file = current ? *current : std::string();
-            if (std::optional<std::string> back = history.PutBack(file, now, false)) {
+            std::string_view file = current ? std::string_view(*current) : std::string_view();
+            std::optional<std::string> back = history.PutBack(file, now, false);
+            if (back) {
                 // The put-back merged this very save in already, from the same base.
                 if (ours && history.PutBackMerges(bytes))
                     return std::move(*back);
-                file = std::move(*back);
+                file = *back;
             }
             // A copy of a save of ours: what of it the file provably had and took out stays out,
             // the rest goes back in.
@@ -122,7 +123,7 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             // A merge that only reorders the file is written only where it comes first in byte
             // order: machines that fold the same copies into lists in other orders then all move
             // towards one order, and never round and round.
-            return SameLines(merged, file) && !(merged < file) ? file : merged;
+            return SameLines(merged, file) && !(merged < file) ? std::string(file) : merged;
         });
         // The items a copy brings were typed elsewhere: they prove nothing of what their maker had.
         const bool unchanged = saved.found && saved.text == *saved.found;

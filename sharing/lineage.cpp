@@ -114,7 +114,19 @@ bool LineChange::CarriedIn(const LineCounts& there) const {
 }
 
 void CountLines(std::string_view text, LineCounts& counts) {
-    count(text, 1, counts, false);
+    // Only lines as long as one asked about are looked up: most of a long text is passed over
+    // without hashing a line.
+    std::vector<bool> lengths;
+    for (const auto& [line, n] : counts) {
+        if (line.size() >= lengths.size())
+            lengths.resize(line.size() + 1);
+        lengths[line.size()] = true;
+    }
+    for (const LineSpan& span : SplitSpans(text))
+        if (span.length < lengths.size() && lengths[span.length])
+            if (const auto found = counts.find(text.substr(span.offset, span.length));
+                found != counts.end())
+                ++found->second;
 }
 
 bool ComesFrom(std::string_view file, std::string_view before, std::string_view saved) {

@@ -18,11 +18,16 @@ std::pair<std::string_view, std::string_view> differingMiddles(std::string_view 
 
 // The lines of text that other holds too, as often as both hold them, in text's order.
 std::string linesHeldIn(std::string_view text, std::string_view other) {
+    // What the two begin with alike is held in both, and counts alike in the rest.
+    const std::size_t front = SharedEndsOf({text, other}).front;
+    std::string kept;
+    kept.reserve(text.size());
+    kept.append(text.substr(0, front));
+    text.remove_prefix(front);
+    other.remove_prefix(front);
     std::unordered_map<std::string_view, long> held;
     for (const LineSpan& span : SplitSpans(other))
         ++held[other.substr(span.offset, span.length)];
-    std::string kept;
-    kept.reserve(text.size());
     for (const LineSpan& span : SplitSpans(text)) {
         const std::string_view line = text.substr(span.offset, span.length);
         if (const auto found = held.find(line); found != held.end() && found->second > 0) {
