@@ -4,6 +4,7 @@
 #include "tasks/list_format.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -22,6 +23,30 @@ void count(std::string_view text, long sign, Counts& counts, bool all) {
     }
 }
 
+// How many bytes, of at most most, a and b begin with alike; compared a block at a time, as
+// long lists are mostly alike.
+std::size_t sameFront(std::string_view a, std::string_view b, std::size_t most) {
+    constexpr std::size_t Block = 4096;
+    std::size_t at = 0;
+    while (at + Block <= most && std::memcmp(a.data() + at, b.data() + at, Block) == 0)
+        at += Block;
+    while (at < most && a[at] == b[at])
+        ++at;
+    return at;
+}
+
+// The same at their ends.
+std::size_t sameBack(std::string_view a, std::string_view b, std::size_t most) {
+    constexpr std::size_t Block = 4096;
+    std::size_t n = 0;
+    while (n + Block <= most && std::memcmp(a.data() + a.size() - n - Block,
+                                            b.data() + b.size() - n - Block, Block) == 0)
+        n += Block;
+    while (n < most && a[a.size() - 1 - n] == b[b.size() - 1 - n])
+        ++n;
+    return n;
+}
+
 // The stretches of two texts between the whole lines they begin and end with alike: a save
 // changes a few lines of many, and only those can differ in number.
 std::pair<std::string_view, std::string_view> differingMiddles(std::string_view a,
@@ -29,13 +54,10 @@ std::pair<std::string_view, std::string_view> differingMiddles(std::string_view 
     const auto lineStart = [](std::string_view text, std::size_t at) {
         return at == 0 || text[at - 1] == '\n';
     };
-    std::size_t front = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+    std::size_t front = sameFront(a, b, std::min(a.size(), b.size()));
     while (front > 0 && !(lineStart(a, front) && lineStart(b, front)))
         --front;
-    std::size_t back = 0;
-    const std::size_t most = std::min(a.size(), b.size()) - front;
-    while (back < most && a[a.size() - 1 - back] == b[b.size() - 1 - back])
-        ++back;
+    std::size_t back = sameBack(a, b, std::min(a.size(), b.size()) - front);
     while (back > 0 && !(lineStart(a, a.size() - back) && lineStart(b, b.size() - back)))
         --back;
     return {a.substr(front, a.size() - front - back), b.substr(front, b.size() - front - back)};
@@ -158,12 +180,8 @@ SharedEnds SharedEndsOf(const std::vector<std::string_view>& texts) {
     const std::string_view first = *texts.begin();
     std::size_t front = first.size(), back = first.size();
     for (const std::string_view text : texts) {
-        front = std::min<std::size_t>(
-            front, std::mismatch(first.begin(), first.end(), text.begin(), text.end()).first -
-                       first.begin());
-        back = std::min<std::size_t>(
-            back, std::mismatch(first.rbegin(), first.rend(), text.rbegin(), text.rend()).first -
-                      first.rbegin());
+        front = sameFront(first, text, std::min(front, text.size()));
+        back = sameBack(first, text, std::min(back, text.size()));
     }
     // Cut only after a LF: a line ends there in every text, whatever came before it.
     while (front > 0 && first[front - 1] != '\n')
