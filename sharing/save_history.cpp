@@ -41,18 +41,21 @@ std::string linesHeldIn(std::string_view text, std::string_view other) {
 
 // The merge of SaveHistory::Merge, on whole texts.
 std::string mergeSides(std::string_view ourBase, std::string_view mine,
-                       std::optional<std::string_view> theirBase, std::string_view theirs) {
+                       std::optional<std::string_view> theirBase, std::string_view theirs,
+                       std::string into) {
     // With no base of the other side's, none of its deletes hold: a merge from this side's base
     // less what the other lacks keeps every item of both but the ones this side took out.
     if (!ourBase.empty() && (!theirBase || theirBase->empty()))
-        return MergeLists(linesHeldIn(ourBase, theirs), mine, theirs);
+        return MergeLists(linesHeldIn(ourBase, theirs), mine, theirs, std::move(into));
     // Every item of both first; then the other side's deletes, judged only against its own base,
     // as mine may never have had what that base holds; then this side's, against its own.
     std::string kept = MergeLists(std::string_view(), mine, theirs);
     if (theirBase && !theirBase->empty())
         kept = MergeLists(*theirBase, theirs, kept);
-    if (ourBase.empty())
+    if (ourBase.empty() && into.empty())
         return kept;
+    if (ourBase.empty())
+        return std::move(into.append(kept));
     // Only this side's deletes: what it added is in already, and what the other side provably took
     // out of it stays out.
     std::unordered_map<std::string_view, long> had;
@@ -67,7 +70,7 @@ std::string mergeSides(std::string_view ourBase, std::string_view mine,
             kept_of_base.append("\r\n");
         }
     }
-    return MergeLists(ourBase, kept_of_base, kept);
+    return MergeLists(ourBase, kept_of_base, kept, std::move(into));
 }
 
 // The text's lines as the list file writes them.
@@ -425,17 +428,16 @@ std::string SaveHistory::Merge(std::string_view ourBase, std::string_view mine,
         texts.push_back(*otherBase);
     const SharedEnds ends = SharedEndsOf(texts);
     if (ends.front == 0 && ends.back == 0)
-        return mergeSides(ourBase, mine, otherBase, theirs);
+        return mergeSides(ourBase, mine, otherBase, theirs, std::string());
     const auto middle = [&](std::string_view text) {
         return text.substr(ends.front, text.size() - ends.front - ends.back);
     };
-    const std::string merged =
-        mergeSides(ourBase.empty() ? ourBase : middle(ourBase), middle(mine),
-                   otherBase ? std::optional(middle(*otherBase)) : std::nullopt, middle(theirs));
-    std::string out;
-    out.reserve(ends.front + merged.size() + ends.back + 2);
-    appendLines(out, mine.substr(0, ends.front));
-    out.append(merged);
+    std::string before;
+    before.reserve(mine.size() + theirs.size() - ends.front + 4096);
+    appendLines(before, mine.substr(0, ends.front));
+    std::string out = mergeSides(ourBase.empty() ? ourBase : middle(ourBase), middle(mine),
+                                 otherBase ? std::optional(middle(*otherBase)) : std::nullopt,
+                                 middle(theirs), std::move(before));
     appendLines(out, mine.substr(mine.size() - ends.back));
     return out;
 }

@@ -194,6 +194,11 @@ void keepAgreedOrder(std::vector<std::string_view>& lines, const LineSequence& m
 } // namespace
 
 std::string MergeLists(std::string_view base, std::string_view mine, std::string_view theirs) {
+    return MergeLists(base, mine, theirs, std::string());
+}
+
+std::string MergeLists(std::string_view base, std::string_view mine, std::string_view theirs,
+                       std::string into) {
     const LineSequence m(mine), t(theirs);
     std::string common;
     if (SplitSpans(base).empty()) {
@@ -216,12 +221,13 @@ std::string MergeLists(std::string_view base, std::string_view mine, std::string
     // written at once into about what both sides added to the base, so that the text is never
     // moved as it grows (nor the large list's memory taken twice).
     std::vector<std::string_view> lines;
-    std::string out;
+    std::string out = std::move(into);
     if (settled.crossed) {
         lines.reserve(std::max(m.Size(), t.Size()));
     } else {
         const std::size_t both = mine.size() + theirs.size();
         out.reserve(
+            out.size() +
             (both > base.size() ? both - base.size() : std::max(mine.size(), theirs.size())) +
             4096);
     }
@@ -255,7 +261,7 @@ std::string MergeLists(std::string_view base, std::string_view mine, std::string
     }
     if (settled.crossed) {
         keepAgreedOrder(lines, m, t);
-        size_t size = 0;
+        size_t size = out.size();
         for (const std::string_view line : lines)
             size += line.size() + 2;
         out.reserve(size);

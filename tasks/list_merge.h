@@ -16,3 +16,6 @@
 // share stand in for it, so every item of both is kept. Returns the merged list, each item followed
 // by CR LF.
 std::string MergeLists(std::string_view base, std::string_view mine, std::string_view theirs);
+// The same, appended to into: a caller that puts lines before the merge writes them once.
+std::string MergeLists(std::string_view base, std::string_view mine, std::string_view theirs,
+                       std::string into);
