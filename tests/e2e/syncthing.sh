@@ -23,10 +23,13 @@ fi
 
 work="$(mktemp -d)"
 source "$(dirname "$0")/../../scripts/xvfb.sh"
-declare -A display xvfb window copy folder port gui id
+declare -A display xvfb window copy folder port gui id missing_watch
 key="wistrel-test-key"
 cleanup() {
     [ -n "${watcher:-}" ] && kill "$watcher" 2>/dev/null || true
+    for side in a b; do
+        [ -n "${missing_watch[$side]:-}" ] && kill "${missing_watch[$side]}" 2>/dev/null || true
+    done
     for side in a b c; do
         [ -n "${copy[$side]:-}" ] && kill "${copy[$side]}" 2>/dev/null || true
         [ -n "${syncthing_pid[$side]:-}" ] && kill "${syncthing_pid[$side]}" 2>/dev/null || true
@@ -163,6 +166,8 @@ close() { # SIDE
     x "$1" windowfocus --sync "${window[$1]}" key Escape
     wait "${copy[$1]}" || true
     copy[$1]=""
+    # What was typed there is no longer a running program's to keep on its screen.
+    : >"$work/typed-$1"
 }
 x() { # SIDE xdotool-arguments...
     local side="$1"
@@ -176,6 +181,7 @@ add() { # SIDE ITEM
     x "$1" key Return
     boxShown[$1]=no
     echo "$2" >>"$work/expected"
+    echo "$2" >>"$work/typed-$1"
 }
 # Deletes the item in the row (0 at the top): rows are 38 pixels from the window's top at 113.
 delete_row() { # SIDE ROW
@@ -185,6 +191,7 @@ delete_row() { # SIDE ROW
     grep -vxF "$item" "$work/expected" >"$work/expected.new" || true
     mv "$work/expected.new" "$work/expected"
     echo "$item" >>"$work/deleted"
+    echo "$item" >>"$work/deleted-ever"
     # The 10-second reload clears the selection: one that falls between the click and Delete
     # leaves nothing to delete, and the user clicks again.
     for _ in 1 2 3; do
@@ -264,7 +271,7 @@ edit_on_c() { # ITEM... (keep=1: delete nothing)
     { tr -d '\r' <"$list" | tail -n +"$from"; printf '%s\n' "$@"; } | sed 's/$/\r/' >"$work/editor.tmp"
     mv "$work/editor.tmp" "$list"
     # Only appended to here, as adds may be appending at the same moment: drop_deleted follows.
-    [ -n "$first" ] && echo "$first" >>"$work/deleted"
+    [ -n "$first" ] && echo "$first" >>"$work/deleted" && echo "$first" >>"$work/deleted-ever"
     printf '%s\n' "$@" >>"$work/expected"
 }
 drop_deleted() {
@@ -293,6 +300,15 @@ done
 [ -f "${folder[b]}/wistrel.txt" ] && [ -f "${folder[c]}/wistrel.txt" ] || fail "the list did not reach b and c"
 start a
 start b
+# How long an item typed on a or b is missing from that machine's own list (the target is under
+# a second): reported, not yet failed.
+: >"$work/deleted-ever"
+for side in a b; do
+    : >"$work/typed-$side"
+    python3 "$(dirname "$0")/missing_watch.py" "${folder[$side]}/wistrel.txt" "$work/typed-$side" \
+        "$work/deleted-ever" >"$work/missing-$side" &
+    missing_watch[$side]=$!
+done
 
 # Adds on alternate sides, a pause after each: PREFIX ROUNDS PAUSE NAME.
 in_turns() {
@@ -388,6 +404,14 @@ for scenario in "${scenarios[@]}"; do
     esac
 done
 
+for side in a b; do
+    kill -TERM "${missing_watch[$side]}"
+    wait "${missing_watch[$side]}" || true
+    missing_watch[$side]=""
+    read -r ms item <"$work/missing-$side" || ms=""
+    [ -n "$ms" ] || fail "no missing time from $side"
+    echo "longest time an item typed on $side was missing from $side's list: $ms ms${item:+ ($item)}$([ "$ms" -ge 1000 ] && echo "; OPEN: the target is under 1000 ms")"
+done
 echo "| scenario | items added | conflict copies made | lost | doubled | items deleted | deleted back | left beside | Syncthing's temporaries so far |"
 echo "|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${rows[@]}"
