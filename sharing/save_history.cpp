@@ -58,18 +58,7 @@ std::string mergeSides(std::string_view ourBase, std::string_view mine,
         return std::move(into.append(kept));
     // Only this side's deletes: what it added is in already, and what the other side provably took
     // out of it stays out.
-    std::unordered_map<std::string_view, long> had;
-    for (const LineSpan& span : SplitSpans(ourBase))
-        ++had[ourBase.substr(span.offset, span.length)];
-    std::string kept_of_base;
-    for (const LineSpan& span : SplitSpans(mine)) {
-        const std::string_view line = mine.substr(span.offset, span.length);
-        if (const auto found = had.find(line); found != had.end() && found->second > 0) {
-            --found->second;
-            kept_of_base.append(line);
-            kept_of_base.append("\r\n");
-        }
-    }
+    const std::string kept_of_base = linesHeldIn(mine, ourBase);
     return MergeLists(ourBase, kept_of_base, kept, std::move(into));
 }
 
