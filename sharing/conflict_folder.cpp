@@ -3,6 +3,7 @@
 
 #include "sharing/conflict_copy.h"
 #include "sharing/conflict_names.h"
+#include "sharing/side_merge.h"
 #include "tasks/exceptions.h"
 #include "tasks/list_file.h"
 #include "tasks/list_merge.h"
@@ -105,9 +106,8 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
                 // The deletes it made hold: this process had what it was saved over.
                 const std::shared_ptr<const std::string> over = history.SavedOver(bytes);
                 const std::shared_ptr<const std::string> base = history.CertainBase(file);
-                merged =
-                    SaveHistory::Merge(over ? std::string_view(*over) : std::string_view(bytes),
-                                       bytes, base.get(), file);
+                merged = SideMerge::Merge(over ? std::string_view(*over) : std::string_view(bytes),
+                                          bytes, base.get(), file);
             } else {
                 // Neither the copy nor the file is known to have had all the other holds: each
                 // side's deletes hold only against a base it provably came from.
@@ -117,8 +117,8 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
                 if (copyBase && history.MadeHereFrom(*copyBase, file))
                     fileBase = copyBase;
                 merged =
-                    SaveHistory::Merge(fileBase ? std::string_view(*fileBase) : std::string_view(),
-                                       file, copyBase.get(), bytes);
+                    SideMerge::Merge(fileBase ? std::string_view(*fileBase) : std::string_view(),
+                                     file, copyBase.get(), bytes);
             }
             // A merge that only reorders the file is written only where it comes first in byte
             // order: machines that fold the same copies into lists in other orders then all move

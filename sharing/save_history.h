@@ -84,12 +84,6 @@ public:
     static constexpr std::time_t TypedLetGoAfter = 120;
     std::optional<std::string> PutBack(std::string_view file, std::time_t now, bool counted = true);
 
-    // The merge of this process's text mine, made from ourBase, with another's text theirs: the
-    // deletes of this side are judged against ourBase, which this process had; the other side's
-    // only against theirBase, a base it provably came from (none: none of its deletes hold).
-    static std::string Merge(std::string_view ourBase, std::string_view mine,
-                             const std::string* theirBase, std::string_view theirs);
-
 private:
     // How often, and since when, something was put back.
     struct PutBackCount {

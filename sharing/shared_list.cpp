@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sharing/shared_list.h"
 
+#include "sharing/side_merge.h"
 #include "tasks/exceptions.h"
 #include "tasks/list_merge.h"
 
@@ -22,7 +23,7 @@ SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
             // The rows' deletes are judged against what they were loaded from or saved as; never
             // loaded, they have none, and every item of both stays.
             const std::shared_ptr<const std::string> theirBase = m_history.CertainBase(file);
-            return SaveHistory::Merge(base, text, theirBase.get(), file);
+            return SideMerge::Merge(base, text, theirBase.get(), file);
         },
         true);
     m_history.NoteSaved(saved.found ? *saved.found : std::string(base), saved.text,
@@ -76,7 +77,7 @@ std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_v
         m_history.TypedLinesLacking(*rows.base, bytes, theirBase.get(), now());
     if (typed.empty())
         return std::nullopt;
-    std::string kept = SaveHistory::Merge(std::string_view(), typed, nullptr, bytes);
+    std::string kept = SideMerge::Merge(std::string_view(), typed, nullptr, bytes);
     if (SameLines(kept, bytes))
         return std::nullopt;
     return kept;
