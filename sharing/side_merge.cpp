@@ -35,13 +35,15 @@ std::string linesHeldIn(std::string_view text, std::string_view other) {
     return kept;
 }
 
-// The merge on whole texts.
+// The merge, on the texts as given.
 std::string mergeSides(std::string_view ourBase, std::string_view mine,
                        std::optional<std::string_view> theirBase, std::string_view theirs,
                        std::string into) {
     // With no base of the other side's, none of its deletes hold: a merge from this side's base
     // less what the other lacks keeps every item of both but the ones this side took out.
-    if (!ourBase.empty() && (!theirBase || theirBase->empty()))
+    // (A base of the other side's that the cut left empty is still a base: what it added since
+    // is its own, whatever this side deleted.)
+    if (!ourBase.empty() && !theirBase)
         return MergeLists(linesHeldIn(ourBase, theirs), mine, theirs, std::move(into));
     // Every item of both first; then the other side's deletes, judged only against its own base,
     // as mine may never have had what that base holds; then this side's, against its own.

@@ -20,6 +20,14 @@ TEST(SideMergeTest, AppliesThisSidesDeletesOnly) {
     const std::string theirBase = list("abx");
     EXPECT_EQ(SideMerge::Merge(list("cbb"), list("abx"), &theirBase, list("a")), list("a"));
     EXPECT_EQ(SideMerge::Merge(list("ab"), list("abx"), nullptr, list("aby")), list("abyx"));
+    // An item the other side added since its base stays, though this side took out one like it:
+    // also where that base is all the lines the texts begin with alike.
+    const std::string shortBase = list("lr");
+    for (const char* mine : {"lrkax", "Lrkax"}) {
+        const std::string merged =
+            SideMerge::Merge(list("lraxy"), list(mine), &shortBase, list("lry"));
+        EXPECT_NE(merged.find("y\r\n"), std::string::npos) << mine << ": " << merged;
+    }
 }
 
 // The merge in its plain steps on the whole texts: every item of both, then the other side's
