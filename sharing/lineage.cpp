@@ -107,7 +107,7 @@ bool LineChange::CarriedBy(std::string_view text) const {
         return false;
     Counts there;
     Wanted(there);
-    count(text, 1, there, false);
+    CountLines(text, there);
     return CarriedIn(there);
 }
 

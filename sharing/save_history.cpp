@@ -289,6 +289,9 @@ std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
 
 std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time_t now,
                                                 bool counted) {
+    // With no save pending there is nothing to put back: the file is not read for proofs.
+    if (m_pending.empty())
+        return std::nullopt;
     // The latest save the file provably carries on is where the file's writer and this process
     // parted; those before it are settled.
     const LineCounts there = addedCounts(file);

@@ -50,10 +50,12 @@ std::string mergeSides(std::string_view ourBase, std::string_view mine,
     std::string kept = MergeLists(std::string_view(), mine, theirs);
     if (theirBase && !theirBase->empty())
         kept = MergeLists(*theirBase, theirs, kept);
-    if (ourBase.empty() && into.empty())
-        return kept;
-    if (ourBase.empty())
-        return std::move(into.append(kept));
+    if (ourBase.empty()) {
+        if (into.empty())
+            return kept;
+        into.append(kept);
+        return into;
+    }
     // Only this side's deletes: what it added is in already, and what the other side provably took
     // out of it stays out.
     const std::string kept_of_base = linesHeldIn(mine, ourBase);
