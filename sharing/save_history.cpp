@@ -41,6 +41,8 @@ void SaveHistory::NoteSaved(std::string_view over, std::string_view saved, LineC
         NoteLoaded(over);
     if (over == saved)
         return;
+    // The new save holds what the rows held, the put-back's lines among them.
+    m_restored.reset();
     // A line typed here and then taken out here is no longer this process's to put back.
     typed.ForEachRemoved([&](const std::string& line) {
         const auto found = m_typed.find(line);
@@ -71,6 +73,8 @@ void SaveHistory::NoteRestored(std::string_view over, std::string_view saved) {
         NoteLoaded(over);
     // The items put back were typed earlier, and their saves prove themselves.
     note(std::string(saved), LineChange(), true, false);
+    if (!m_pending.empty())
+        m_restored = m_texts.back().bytes;
 }
 
 void SaveHistory::note(std::string text, LineChange change, bool ours, bool pending) {
@@ -323,14 +327,19 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
     if (m_pending.empty() ||
         (!typed && m_pending.front().before && *m_pending.front().before != file)) {
         m_pending.clear();
+        m_restored.reset();
         return std::nullopt;
     }
     // This process had every text its saves were made from, so its own deletes hold.
     const std::shared_ptr<const std::string>& ourBase = m_pending.front().before;
+    // The latest put-back holds what the saves hold and what came with the file they were put
+    // into: a writer who never saw the saves never saw that file's items by this way either.
+    const std::string& ours = m_restored ? *m_restored : *m_pending.back().bytes;
     std::string merged = SideMerge::Merge(ourBase ? std::string_view(*ourBase) : std::string_view(),
-                                          *m_pending.back().bytes, theirBase.get(), file);
+                                          ours, theirBase.get(), file);
     if (SameLines(merged, file)) {
         m_pending.clear();
+        m_restored.reset();
         return std::nullopt;
     }
     if (counted)

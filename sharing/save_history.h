@@ -118,6 +118,8 @@ private:
     std::size_t m_bytes = 0;
     // This process's saves the file has not been seen to carry, oldest first.
     std::deque<Text> m_pending;
+    // The latest put-back of the pending saves, made since the last of them.
+    std::shared_ptr<const std::string> m_restored;
     // The lines typed here lately, kept longer than the texts: a file that never had one lacks it
     // only because its writer never saw it.
     static constexpr std::size_t KeptTyped = 4096;

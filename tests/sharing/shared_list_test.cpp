@@ -101,6 +101,24 @@ TEST(SharedListTest, EverySaveAFileOverwroteGoesBack) {
     EXPECT_EQ(one.shown(), TempDir::read(Name));
 }
 
+// An editor's item came in with the file a save was put back into: a later file whose writer
+// never saw that save never saw the item by this way either, and it stays with the save.
+TEST(SharedListTest, AnItemThatCameWithAPutBackGoesBackWithIt) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name);
+    one.load();
+    one.type("x");
+    // An editor opened a before x and saves a e; then a machine offline since a writes a z.
+    TempDir::write(Name, list("ae"));
+    one.changed();
+    ASSERT_TRUE(holdsAll(TempDir::read(Name), "aex")) << TempDir::read(Name);
+    TempDir::write(Name, list("az"));
+    one.changed();
+    EXPECT_TRUE(holdsAll(TempDir::read(Name), "aexz")) << TempDir::read(Name);
+    EXPECT_EQ(one.shown(), TempDir::read(Name));
+}
+
 TEST(SharedListTest, AfterARestartACopyMadeFromAnOlderListDeletesNothingItNeverHad) {
     TempDir dir;
     TempDir::write(Name, list("a"));

@@ -43,8 +43,7 @@ const std::vector<Regression> RegressionSeeds = {
 // newest file over a machine's while an editor leaves no program that knows the items for its
 // own: open work, listed so that any other seed failing stands out. Their runs are still
 // made, and printed when they pass.
-const std::set<std::uint64_t> KnownLosses = {516,  534,  858,  1152, 1443, 1578,
-                                             1982, 1998, 2003, 2004, 2261, 2611};
+const std::set<std::uint64_t> KnownLosses = {516, 534, 858, 1152, 1578, 1982, 1998, 2004};
 
 // Seeds per shard: WISTREL_SIMULATION_SEEDS, or as many as take some two minutes in all in a
 // released build (fewer under the sanitizers).
