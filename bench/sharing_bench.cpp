@@ -3,6 +3,7 @@
 
 #include "sharing/conflict_folder.h"
 #include "sharing/merge_command.h"
+#include "sharing/side_merge.h"
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
 #include "tasks/list_merge.h"
@@ -119,6 +120,11 @@ void RestoreOverwrittenSave100k(benchmark::State& state) {
         file.SaveText(parted.theirs);
         state.ResumeTiming();
         std::optional<std::string> back = history->PutBack(parted.theirs, std::time(nullptr));
+        // As a reload does: what came here after all the other version provably had goes back too.
+        const std::string late =
+            history->LateLinesLacking(parted.mine, parted.theirs, std::time(nullptr));
+        if (!late.empty())
+            back = SideMerge::Merge(std::string_view(), late, nullptr, *back);
         ListFile::Saved saved = file.SaveMerged(parted.theirs, std::move(*back));
         benchmark::DoNotOptimize(saved.text.data());
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sharing/save_history.h"
 
+#include "sharing/late_arrivals.h"
 #include "sharing/side_merge.h"
 #include "tasks/list_format.h"
 
@@ -99,7 +100,8 @@ void SaveHistory::trim() {
 }
 
 std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_view file,
-                                           const std::string* fileBase, std::time_t now) {
+                                           const std::string* fileBase, std::time_t now,
+                                           std::unordered_set<std::string>* letGo) {
     std::string typed;
     if (m_typed.empty())
         return typed;
@@ -124,13 +126,73 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
         if (there.count(line))
             continue;
         const std::string key(line);
-        if (!m_typed.count(key) || m_typedPutBack[key].Spent(now, TypedLetGoAfter))
+        if (!m_typed.count(key))
             continue;
+        if (m_typedPutBack[key].Spent(now, TypedLetGoAfter)) {
+            if (letGo)
+                letGo->insert(key);
+            continue;
+        }
         m_typedPutBack[key].Count(now);
         typed.append(line);
         typed.append("\r\n");
     }
     return typed;
+}
+
+std::string SaveHistory::LateLinesLacking(std::string_view text, std::string_view file,
+                                          std::time_t now, std::unordered_set<std::string>* letGo) {
+    std::vector<std::string_view> texts;
+    texts.reserve(m_texts.size() + 1);
+    for (const Text& known : m_texts)
+        texts.emplace_back(*known.bytes);
+    if (texts.empty() || texts.back() != text)
+        texts.push_back(text);
+    const std::vector<std::string_view> late = LateArrivals::Of(texts, file);
+    if (m_latePutBack.size() > KeptTyped)
+        m_latePutBack.clear();
+    // As for typed lines: one another writer's file carries reached the others, and a later
+    // file lacking it is a new overwrite.
+    if (!m_latePutBack.empty() && !Holds(file) && !FromHere(file)) {
+        std::unordered_set<std::size_t> lengths;
+        for (const auto& entry : m_latePutBack)
+            lengths.insert(entry.first.size());
+        for (const LineSpan& span : SplitSpans(file))
+            if (lengths.count(span.length))
+                m_latePutBack.erase(std::string(file.substr(span.offset, span.length)));
+    }
+    // A line typed here is put back as typed.
+    std::vector<std::string_view> wanted;
+    for (const std::string_view line : late)
+        if (!m_typed.count(std::string(line)))
+            wanted.push_back(line);
+    if (wanted.empty())
+        return std::string();
+    // A line the file's proven base holds was had by its writer and taken out: it stays out.
+    std::unordered_set<std::string_view> had;
+    if (const std::shared_ptr<const std::string> base = ProvenBase(file)) {
+        std::unordered_set<std::size_t> lengths;
+        for (const std::string_view line : wanted)
+            lengths.insert(line.size());
+        for (const LineSpan& span : SplitSpans(*base))
+            if (lengths.count(span.length))
+                had.insert(std::string_view(*base).substr(span.offset, span.length));
+    }
+    std::string back;
+    for (const std::string_view line : wanted) {
+        if (had.count(line))
+            continue;
+        PutBackCount& count = m_latePutBack[std::string(line)];
+        if (count.Spent(now, TypedLetGoAfter)) {
+            if (letGo)
+                letGo->emplace(line);
+            continue;
+        }
+        count.Count(now);
+        back.append(line);
+        back.append("\r\n");
+    }
+    return back;
 }
 
 std::shared_ptr<const std::string> SaveHistory::SavedOver(std::string_view save) const {

@@ -49,8 +49,15 @@ public:
     // (The two are counted apart: a save's put-back may bring back lines typed in others.) A line
     // the file's proven base holds was had by its writer and taken out: it stays out. now: the
     // time, in seconds.
+    // letGo: where given, gets the lines let go.
     std::string TypedLinesLacking(std::string_view text, std::string_view file,
-                                  const std::string* fileBase, std::time_t now);
+                                  const std::string* fileBase, std::time_t now,
+                                  std::unordered_set<std::string>* letGo = nullptr);
+    // The lines of the text, not typed here, that file lacks only because its writer never had
+    // them (see LateArrivals), each followed by CR LF; those its proven base holds stay out, and
+    // each is let go as a typed line is.
+    std::string LateLinesLacking(std::string_view text, std::string_view file, std::time_t now,
+                                 std::unordered_set<std::string>* letGo = nullptr);
     // What the run of this process's saves that ended in this one was saved over: the deletes
     // between the two were made here. Nothing when that is not known.
     std::shared_ptr<const std::string> SavedOver(std::string_view save) const;
@@ -126,4 +133,5 @@ private:
     std::deque<std::string> m_typedOrder;
     std::unordered_multiset<std::string> m_typed;
     std::unordered_map<std::string, PutBackCount> m_typedPutBack;
+    std::unordered_map<std::string, PutBackCount> m_latePutBack;
 };

@@ -3,7 +3,10 @@
 
 #include "sharing/side_merge.h"
 #include "tasks/exceptions.h"
+#include "tasks/list_format.h"
 #include "tasks/list_merge.h"
+
+#include <unordered_set>
 
 SharedList::SharedList(std::string fileName, Clock clock)
     : m_file(fileName), m_clock(std::move(clock)), m_folder(std::move(fileName)) {}
@@ -58,7 +61,9 @@ std::optional<std::string> SharedList::Changed(const Rows& rows) {
 
 std::optional<std::string> SharedList::arrived(const Rows& rows, std::string bytes) {
     std::optional<std::string> back = m_history.PutBack(bytes, now());
-    if (!back)
+    if (back)
+        back = lateBack(rows, bytes, std::move(*back));
+    else
         back = typedBack(rows, bytes);
     if (!back) {
         m_history.NoteLoaded(bytes);
@@ -68,19 +73,42 @@ std::optional<std::string> SharedList::arrived(const Rows& rows, std::string byt
 }
 
 std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_view bytes) {
-    // Items typed here that a file which never provably had them lacks go back in: its writer
-    // never saw them. What else the rows held came from elsewhere, and the file's say holds.
+    // Items typed here, or that came here after the file's writer last provably heard of the
+    // list, go back in when the file lacks them: its writer never saw them.
     if (!rows.base || *rows.base == bytes)
         return std::nullopt;
     const std::shared_ptr<const std::string> theirBase = m_history.ProvenBase(bytes);
-    const std::string typed =
-        m_history.TypedLinesLacking(*rows.base, bytes, theirBase.get(), now());
-    if (typed.empty())
+    std::unordered_set<std::string> letGo;
+    const std::string back =
+        m_history.TypedLinesLacking(*rows.base, bytes, theirBase.get(), now(), &letGo) +
+        m_history.LateLinesLacking(*rows.base, bytes, now(), &letGo);
+    if (back.empty())
         return std::nullopt;
-    std::string kept = SideMerge::Merge(std::string_view(), typed, nullptr, bytes);
+    // A writer who never saw those proves no delete by lacking the rest either: every item of
+    // the rows stays but what its proven base held, and what was put back often enough.
+    std::string rows_kept;
+    for (const LineSpan& span : SplitSpans(*rows.base)) {
+        const std::string_view line = rows.base->substr(span.offset, span.length);
+        if (letGo.empty() || !letGo.count(std::string(line))) {
+            rows_kept.append(line);
+            rows_kept.append("\r\n");
+        }
+    }
+    std::string kept = SideMerge::Merge(std::string_view(), rows_kept, theirBase.get(), bytes);
     if (SameLines(kept, bytes))
         return std::nullopt;
     return kept;
+}
+
+std::string SharedList::lateBack(const Rows& rows, std::string_view bytes, std::string back) {
+    // The saves put back hold what was typed here; what came from elsewhere after the file's
+    // writer last heard of the list goes back with them.
+    if (!rows.base)
+        return back;
+    const std::string late = m_history.LateLinesLacking(*rows.base, bytes, now());
+    if (late.empty())
+        return back;
+    return SideMerge::Merge(std::string_view(), late, nullptr, back);
 }
 
 std::string SharedList::restore(std::string bytes, std::string back) {

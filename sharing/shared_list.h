@@ -20,7 +20,7 @@
 // The promises, in order:
 // 1. A typed item is never lost: a save merges with whatever the file took meanwhile, saves the
 //    file lacks without its writer having seen them go back in, and so do items the rows show
-//    that a file which provably never had them lacks.
+//    that came after all the file provably had, wherever they were typed (see LateArrivals).
 // 2. A delete holds where the text it is judged against is certain: this process's own saves, or
 //    a text the other side provably came from (it carries the change of one of this process's
 //    saves). Where none is, every item of both is kept, and a deleted item may come back.
@@ -71,6 +71,7 @@ public:
 private:
     std::optional<std::string> arrived(const Rows& rows, std::string bytes);
     std::optional<std::string> typedBack(const Rows& rows, std::string_view bytes);
+    std::string lateBack(const Rows& rows, std::string_view bytes, std::string back);
     std::string restore(std::string bytes, std::string back);
     std::time_t now() const { return m_clock ? m_clock() : std::time(nullptr); }
 

@@ -207,3 +207,16 @@ TEST(SaveHistoryTest, ALineTypedAgainAfterADeleteIsKeptAsLongAsTheLinesTypedWith
 }
 
 } // namespace
+
+namespace {
+
+// An editor's e came here before x and y were typed; the file carries x, so its writer had the
+// save holding e and took e out. A file carrying nothing of it never had e.
+TEST(SaveHistoryTest, ALineThatCameHereStaysOutOfAFileWhoseWriterProvablyHadIt) {
+    SaveHistory history;
+    know(history, {{"a", false}, {"ae", false}, {"aexy", true}});
+    EXPECT_EQ(history.LateLinesLacking(list("aexy"), list("axz"), 0), "");
+    EXPECT_EQ(history.LateLinesLacking(list("aexy"), list("az"), 0), list("e"));
+}
+
+} // namespace

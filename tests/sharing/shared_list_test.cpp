@@ -119,6 +119,30 @@ TEST(SharedListTest, AnItemThatCameWithAPutBackGoesBackWithIt) {
     EXPECT_EQ(one.shown(), TempDir::read(Name));
 }
 
+// An item typed in an editor where no program runs is no program's own, yet one that read it
+// keeps it against a file whose writer never had it; a writer that carries what came after it
+// took it out, and that holds.
+TEST(SharedListTest, AnEditorsItemAProgramReadOutlivesAStaleFileButNotADelete) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name);
+    one.load();
+    TempDir::write(Name, list("ae"));
+    one.changed();
+    // An engine that keeps the newest file brings a list made from a alone.
+    TempDir::write(Name, list("az"));
+    one.changed();
+    EXPECT_TRUE(holdsAll(TempDir::read(Name), "aez")) << TempDir::read(Name);
+    EXPECT_EQ(one.shown(), TempDir::read(Name));
+    // The editor adds f; a machine that had it takes e out.
+    TempDir::write(Name, TempDir::read(Name) + list("f"));
+    one.changed();
+    TempDir::write(Name, list("azf"));
+    one.changed();
+    EXPECT_EQ(TempDir::read(Name), list("azf"));
+    EXPECT_EQ(one.shown(), list("azf"));
+}
+
 TEST(SharedListTest, AfterARestartACopyMadeFromAnOlderListDeletesNothingItNeverHad) {
     TempDir dir;
     TempDir::write(Name, list("a"));
@@ -314,6 +338,12 @@ TEST(SharedListTest, AnItemTypedHereThatOthersTakeOutComesBackAWhileThenStaysOut
         EXPECT_GE(back, SaveHistory::PutBacks);
         EXPECT_GE(back * 5, SaveHistory::TypedLetGoAfter);
         EXPECT_LE(back, most);
+        // The copies' items came after all the file's writer had: they go back as m did, and
+        // are let go alike.
+        for (int more = 0; more <= most && TempDir::read(Name) != list("a"); ++more, now += 5) {
+            TempDir::write(Name, list("a"));
+            one.changed();
+        }
         EXPECT_EQ(TempDir::read(Name), list("a"));
         EXPECT_EQ(one.shown(), list("a"));
     }

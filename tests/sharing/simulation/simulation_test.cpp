@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <set>
 #include <string>
 
 namespace {
@@ -37,13 +36,16 @@ const std::vector<Regression> RegressionSeeds = {
     // An editor's items were lost under Syncthing while copies of lists from a folder's own file
     // waited there for another maker.
     {2538, false, false},
+    // An editor's items a program had read were dropped by a stale version an engine that keeps
+    // the newest file wrote over the list, the program knowing no save of its own to put back.
+    {3459, false, false},
+    {8719, false, false},
+    // The same under Syncthing: a program's put-back of its own saves left out the editor's
+    // items a fold had brought in just before.
+    {10021, false, false},
+    {1808, true, false},
+    {1780, false, true},
 };
-
-// Seeds of the fixed set in which items are still lost, all through an engine that keeps the
-// newest file over a machine's while an editor leaves no program that knows the items for its
-// own: open work, listed so that any other seed failing stands out. Their runs are still
-// made, and printed when they pass.
-const std::set<std::uint64_t> KnownLosses = {516, 534, 858, 1152, 1578, 1982, 1998, 2004};
 
 // Seeds per shard: WISTREL_SIMULATION_SEEDS, or as many as take some two minutes in all in a
 // released build (fewer under the sanitizers).
@@ -85,12 +87,7 @@ TEST_P(SimulationShard, SeedsPass) {
     for (std::uint64_t seed = 1 + static_cast<std::uint64_t>(GetParam()) * count;
          seed <= static_cast<std::uint64_t>(GetParam() + 1) * count; ++seed) {
         const Simulation::Result result = Simulation(seed).Run();
-        if (KnownLosses.count(seed)) {
-            if (!result.Failed())
-                std::cout << "seed " << seed << " of the known losses passes now\n";
-        } else {
-            expectPasses(result, traced);
-        }
+        expectPasses(result, traced);
         totals.Add(result);
     }
     totals.Print(std::cout);
