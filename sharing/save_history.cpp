@@ -170,7 +170,8 @@ std::string SaveHistory::LateLinesLacking(std::string_view text, std::string_vie
         return std::string();
     // A line the file's proven base holds was had by its writer and taken out: it stays out.
     std::unordered_set<std::string_view> had;
-    if (const std::shared_ptr<const std::string> base = ProvenBase(file)) {
+    const std::shared_ptr<const std::string> base = ProvenBase(file);
+    if (base) {
         std::unordered_set<std::size_t> lengths;
         for (const std::string_view line : wanted)
             lengths.insert(line.size());
