@@ -45,6 +45,9 @@ const std::vector<Regression> RegressionSeeds = {
     {10021, false, false},
     {1808, true, false},
     {1780, false, true},
+    // Two versions of one machine's alike in time were each kept by the machines that had it:
+    // the simulated Syncthing chose no winner between them, and the lists stayed apart.
+    {29711, false, false},
 };
 
 // Seeds per shard: WISTREL_SIMULATION_SEEDS, or as many as take some two minutes in all in a

@@ -62,13 +62,18 @@ SyncthingEngine::Order SyncthingEngine::compare(const Version& a, const Version&
 }
 
 bool SyncthingEngine::winsConflict(const Version& a, const Version& b) const {
-    // A change wins over a deletion, then the newer file, then the greater device.
+    // A change wins over a deletion, then the newer file, then the greater device, then the
+    // greater version.
     if (a.deleted != b.deleted)
         return !a.deleted;
     if (a.mtime != b.mtime)
         return a.mtime > b.mtime;
     const auto device = [&](int id) { return id < 0 ? std::string() : m_devices[id]; };
-    return device(a.modifiedBy) > device(b.modifiedBy);
+    if (device(a.modifiedBy) != device(b.modifiedBy))
+        return device(a.modifiedBy) > device(b.modifiedBy);
+    // Two versions of one device's alike in time are told apart by their vectors, as Syncthing
+    // does: every machine must choose the same one.
+    return a.vector > b.vector;
 }
 
 void SyncthingEngine::Touched(int machine) {
