@@ -3,6 +3,7 @@
 
 #include "sharing/conflict_folder.h"
 #include "sharing/merge_command.h"
+#include "sharing/shared_list.h"
 #include "sharing/side_merge.h"
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
@@ -130,6 +131,38 @@ void RestoreOverwrittenSave100k(benchmark::State& state) {
     }
 }
 BENCHMARK(RestoreOverwrittenSave100k)->Unit(benchmark::kMillisecond);
+
+// A reload of a version that shares nothing with the list, after 24 versions of 100,000 items
+// came in, each changing one: the judging of what its writer never had, at its worst.
+void ReloadAfterAFullHistory100k(benchmark::State& state) {
+    const std::vector<std::string> items = hundredThousand();
+    std::vector<std::string> versions;
+    for (int k = 0; k < 25; ++k) {
+        std::vector<std::string> version = items;
+        version[static_cast<std::size_t>(k) * 1000] = "new " + std::to_string(k);
+        versions.push_back(JoinLines(version));
+    }
+    std::vector<std::string> other = items;
+    for (std::string& item : other)
+        item.insert(0, "other ");
+    const std::string stranger = JoinLines(other);
+    std::optional<SharedList> list;
+    std::string rows;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.emplace("reload.txt");
+        ListFile("reload.txt").SaveText(versions[0]);
+        rows = *list->Load({std::nullopt, true});
+        for (std::size_t k = 1; k < versions.size(); ++k) {
+            ListFile("reload.txt").SaveText(versions[k]);
+            rows = *list->Changed({std::string_view(rows), true});
+        }
+        ListFile("reload.txt").SaveText(stranger);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(list->Changed({std::string_view(rows), true}));
+    }
+}
+BENCHMARK(ReloadAfterAFullHistory100k)->Unit(benchmark::kMillisecond);
 
 // The merge command as git calls it, on three files of 100,000 items.
 void MergeCommand100k(benchmark::State& state) {

@@ -13,6 +13,12 @@ namespace {
 
 using Counts = std::unordered_map<std::string_view, long>;
 
+// Work stays bounded whatever the texts hold. A step that rewrote more of the list than this
+// tells nothing line by line: what came before it came when is not known. A file lacking more
+// lines than this is not judged line by line either: the reload shows it as it is.
+constexpr std::size_t MaxStepBytes = 256 << 10;
+constexpr std::size_t MaxLacking = 4096;
+
 // How much more often the second text holds each line than the first (less: negative). Lists
 // mostly keep their order: the middles the two do not share are walked side by side, and only
 // the lines one side steps over to meet the other again are counted.
@@ -91,32 +97,39 @@ std::vector<std::string_view> LateArrivals::Of(const std::vector<std::string_vie
     for (const auto& [line, count] : rowsOverFile)
         if (count > 0)
             cameAt.emplace(line, 0);
-    if (cameAt.empty())
+    if (cameAt.empty() || cameAt.size() > MaxLacking)
         return late;
 
-    // Step k turned texts[k - 1] into texts[k].
+    // Step k turned texts[k - 1] into texts[k]; the steps looked at begin after the latest that
+    // rewrote much of the list.
+    std::size_t first = texts.size() - 1;
+    while (first > 0) {
+        const SharedEnds ends = SharedEndsOf({texts[first - 1], texts[first]});
+        if (std::max(texts[first - 1].size(), texts[first].size()) - ends.front - ends.back >
+            MaxStepBytes)
+            break;
+        --first;
+    }
     std::vector<Counts> steps(texts.size());
     Counts brought;
-    for (std::size_t k = 1; k < texts.size(); ++k) {
+    for (std::size_t k = first + 1; k < texts.size(); ++k) {
         steps[k] = difference(texts[k - 1], texts[k]);
         for (const auto& [line, count] : steps[k])
             if (count > 0)
                 brought.emplace(line, 0);
     }
     const std::unordered_set<std::string_view> inFile = heldIn(file, brought);
-    std::unordered_set<std::string_view> heldBefore = heldIn(texts.front(), brought);
-    // The latest step the file provably carries on: it holds every line that step brought in
-    // for the first time. A line some earlier text held proves nothing: the file may never have
-    // lost it. And the latest step that took out a line the file holds and the rows lack: the
-    // file was made before it.
+    std::unordered_set<std::string_view> heldBefore = heldIn(texts[first], brought);
+    // The latest step the file provably carries on: it holds a line that step brought in for the
+    // first time. A line some earlier text held proves nothing: the file may never have lost it.
+    // And the latest step that took out a line the file holds and the rows lack: the file was made
+    // before it.
     std::size_t had = 0, lacked = 0;
-    for (std::size_t k = 1; k < texts.size(); ++k) {
-        bool proves = false, carried = true;
+    for (std::size_t k = first + 1; k < texts.size(); ++k) {
+        bool carried = false;
         for (const auto& [line, count] : steps[k]) {
-            if (count > 0 && !heldBefore.count(line)) {
-                proves = true;
-                carried = carried && inFile.count(line);
-            }
+            if (count > 0 && !heldBefore.count(line) && inFile.count(line))
+                carried = true;
             if (count > 0)
                 if (const auto found = cameAt.find(line); found != cameAt.end())
                     found->second = k;
@@ -127,7 +140,7 @@ std::vector<std::string_view> LateArrivals::Of(const std::vector<std::string_vie
         }
         for (const auto& entry : steps[k])
             heldBefore.insert(entry.first);
-        if (proves && carried)
+        if (carried)
             had = k;
     }
     // What came after the latest text the file's writer provably had, it never had, and what

@@ -149,18 +149,6 @@ std::string SaveHistory::LateLinesLacking(std::string_view text, std::string_vie
     if (texts.empty() || texts.back() != text)
         texts.push_back(text);
     const std::vector<std::string_view> late = LateArrivals::Of(texts, file);
-    if (m_latePutBack.size() > KeptTyped)
-        m_latePutBack.clear();
-    // As for typed lines: one another writer's file carries reached the others, and a later
-    // file lacking it is a new overwrite.
-    if (!m_latePutBack.empty() && !Holds(file) && !FromHere(file)) {
-        std::unordered_set<std::size_t> lengths;
-        for (const auto& entry : m_latePutBack)
-            lengths.insert(entry.first.size());
-        for (const LineSpan& span : SplitSpans(file))
-            if (lengths.count(span.length))
-                m_latePutBack.erase(std::string(file.substr(span.offset, span.length)));
-    }
     // A line typed here is put back as typed.
     std::vector<std::string_view> wanted;
     for (const std::string_view line : late)
@@ -183,7 +171,15 @@ std::string SaveHistory::LateLinesLacking(std::string_view text, std::string_vie
     for (const std::string_view line : wanted) {
         if (had.count(line))
             continue;
-        PutBackCount& count = m_latePutBack[std::string(line)];
+        auto [counted, added] = m_latePutBack.try_emplace(std::string(line));
+        if (added) {
+            m_lateOrder.push_back(counted->first);
+            if (m_lateOrder.size() > KeptTyped) {
+                m_latePutBack.erase(m_lateOrder.front());
+                m_lateOrder.pop_front();
+            }
+        }
+        PutBackCount& count = counted->second;
         if (count.Spent(now, TypedLetGoAfter)) {
             if (letGo)
                 letGo->emplace(line);

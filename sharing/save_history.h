@@ -133,5 +133,7 @@ private:
     std::deque<std::string> m_typedOrder;
     std::unordered_multiset<std::string> m_typed;
     std::unordered_map<std::string, PutBackCount> m_typedPutBack;
+    // The same for lines that came from elsewhere, the oldest let go first past the bound.
     std::unordered_map<std::string, PutBackCount> m_latePutBack;
+    std::deque<std::string> m_lateOrder;
 };

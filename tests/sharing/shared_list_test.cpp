@@ -143,6 +143,41 @@ TEST(SharedListTest, AnEditorsItemAProgramReadOutlivesAStaleFileButNotADelete) {
     EXPECT_EQ(one.shown(), list("azf"));
 }
 
+// b and c came to two together; one's list, which carries b, was made by a writer who had c:
+// its delete holds, and nothing goes back and forth.
+TEST(SharedListTest, ADeleteOfOneOfTheItemsThatCameTogetherHolds) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    Machine one(Name), two(Name);
+    one.load();
+    two.load();
+    one.type("bc");
+    two.changed();
+    ASSERT_EQ(two.shown(), list("abc"));
+    one.remove('c');
+    two.changed();
+    one.changed();
+    EXPECT_EQ(TempDir::read(Name), list("ab"));
+    EXPECT_EQ(two.shown(), list("ab"));
+}
+
+// A file that lacks an item typed here was written by someone who never had it: its lacking
+// the rest proves no delete either, and what the window showed from elsewhere goes back too.
+TEST(SharedListTest, AFileThatNeverHadATypedItemDeletesNothingElse) {
+    TempDir dir;
+    TempDir::write(Name, list("ao"));
+    Machine one(Name);
+    one.load();
+    one.type("t");
+    // Another machine carries t on, and adds z; then a version made from a alone arrives.
+    TempDir::write(Name, list("aotz"));
+    one.changed();
+    TempDir::write(Name, list("ay"));
+    one.changed();
+    EXPECT_TRUE(holdsAll(TempDir::read(Name), "aotzy")) << TempDir::read(Name);
+    EXPECT_EQ(one.shown(), TempDir::read(Name));
+}
+
 TEST(SharedListTest, AfterARestartACopyMadeFromAnOlderListDeletesNothingItNeverHad) {
     TempDir dir;
     TempDir::write(Name, list("a"));

@@ -22,10 +22,8 @@ void ItemLedger::Deleted(const std::string& item) {
 void ItemLedger::Rows(int machine, const std::optional<std::string>& text) {
     const std::set<std::string> shown = text ? ItemsOf(*text) : std::set<std::string>();
     for (const std::string& name : shown)
-        if (const auto item = m_items.find(name); item != m_items.end()) {
+        if (const auto item = m_items.find(name); item != m_items.end())
             item->second.seen = true;
-            item->second.shownBy[machine] = m_clock.Now();
-        }
     for (auto& [name, item] : m_items) {
         if (item.machine != machine || !item.typed || item.deleted)
             continue;
@@ -72,8 +70,6 @@ ItemLedger::Final ItemLedger::Judge(const std::vector<std::string>& lists, bool 
                 final.lostUnseen.push_back(name);
             else if (item.typed && closed != m_closed.end() && closed->second >= item.added)
                 final.lostAfterClose.push_back(name);
-            else if (!item.typed && readersClosed(item))
-                final.lostAfterReadersClosed.push_back(name);
             else
                 final.lost.push_back(name);
         }
@@ -81,13 +77,6 @@ ItemLedger::Final ItemLedger::Judge(const std::vector<std::string>& lists, bool 
             final.cameBack.push_back(name);
     }
     return final;
-}
-
-bool ItemLedger::readersClosed(const Item& item) const {
-    return std::all_of(item.shownBy.begin(), item.shownBy.end(), [&](const auto& shown) {
-        const auto closed = m_closed.find(shown.first);
-        return closed != m_closed.end() && closed->second >= shown.second;
-    });
 }
 
 std::set<std::string> ItemLedger::ItemsOf(const std::string& text) {

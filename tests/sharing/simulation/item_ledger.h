@@ -32,9 +32,6 @@ public:
         // knew them for its own, its history living in memory only.
         std::vector<std::string> lost;
         std::vector<std::string> lostAfterClose;
-        // Of the lost, an editor's items that every program which showed them closed since it
-        // last did: none still running knew them, as for a typed item whose program closed.
-        std::vector<std::string> lostAfterReadersClosed;
         std::vector<std::string> lostUnseen;
         std::vector<std::string> cameBack;
     };
@@ -57,11 +54,8 @@ private:
         bool seen = false;
         std::optional<Ms> missingSince;
         Ms added = 0;
-        // When each machine's program last showed it.
-        std::map<int, Ms> shownBy;
     };
     void endMissing(const std::string& name, Item& item);
-    bool readersClosed(const Item& item) const;
 
     const EventQueue& m_clock;
     std::map<std::string, Item> m_items;

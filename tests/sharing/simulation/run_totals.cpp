@@ -22,7 +22,6 @@ void RunTotals::Add(const Simulation::Result& result) {
     m_lost += result.lost.size();
     m_lostUnseen += result.lostUnseen.size();
     m_lostAfterClose += result.lostAfterClose.size();
-    m_lostAfterReadersClosed += result.lostAfterReadersClosed.size();
     m_cameBack += result.cameBack.size();
     m_equal += result.listsEqual ? 1 : 0;
     m_apartByEngine += result.apartByEngine ? 1 : 0;
@@ -49,10 +48,6 @@ void RunTotals::PrintRun(std::ostream& out, const Simulation::Result& result) {
     if (!result.lostAfterClose.empty())
         out << ", " << result.lostAfterClose.size() << " lost after their program closed ("
             << listed(result.lostAfterClose) << ')';
-    if (!result.lostAfterReadersClosed.empty())
-        out << ", " << result.lostAfterReadersClosed.size()
-            << " editor's lost after every program that read them closed ("
-            << listed(result.lostAfterReadersClosed) << ')';
     out << ", " << result.cameBack.size() << " came back";
     if (!result.cameBack.empty())
         out << " (" << listed(result.cameBack) << ')';
@@ -73,11 +68,10 @@ void RunTotals::Print(std::ostream& out) const {
     out << "seeds " << m_seeds << ", machines " << m_machines << ", actions " << m_actions
         << ", items added " << m_added << ", lost " << m_lost << " (and " << m_lostUnseen
         << " editor's items no program ever read, " << m_lostAfterClose
-        << " after the program that typed them closed, " << m_lostAfterReadersClosed
-        << " editor's after every program that read them closed), deletes that came back "
-        << m_cameBack << ", lists equal " << m_equal << '/' << m_seeds
-        << " (apart by an engine tie " << m_apartByEngine << "), longest missing "
-        << m_longestMissing << " ms (seed " << m_longestSeed << "; " << m_longestMissingAfterRestart
+        << " after the program that typed them closed), deletes that came back " << m_cameBack
+        << ", lists equal " << m_equal << '/' << m_seeds << " (apart by an engine tie "
+        << m_apartByEngine << "), longest missing " << m_longestMissing << " ms (seed "
+        << m_longestSeed << "; " << m_longestMissingAfterRestart
         << " ms for an item typed before its program started again), raised " << m_raised
         << ", longest settle " << m_longestSettle << " ms, failed " << m_failed.size();
     if (!m_failed.empty()) {

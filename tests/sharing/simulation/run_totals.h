@@ -15,8 +15,8 @@ public:
 
 private:
     std::size_t m_seeds = 0, m_machines = 0, m_actions = 0, m_added = 0, m_lost = 0,
-                m_lostUnseen = 0, m_lostAfterClose = 0, m_lostAfterReadersClosed = 0,
-                m_cameBack = 0, m_equal = 0, m_apartByEngine = 0, m_raised = 0;
+                m_lostUnseen = 0, m_lostAfterClose = 0, m_cameBack = 0, m_equal = 0,
+                m_apartByEngine = 0, m_raised = 0;
     Simulation::Ms m_longestMissing = 0, m_longestMissingAfterRestart = 0;
     std::uint64_t m_longestSeed = 0;
     Simulation::Ms m_longestSettle = 0;

@@ -192,7 +192,6 @@ void Simulation::run(Result& result, std::string& traceText) {
     result.lost = std::move(final.lost);
     result.lostUnseen = std::move(final.lostUnseen);
     result.lostAfterClose = std::move(final.lostAfterClose);
-    result.lostAfterReadersClosed = std::move(final.lostAfterReadersClosed);
     result.cameBack = std::move(final.cameBack);
     result.longestMissing = ledger.LongestMissing();
     result.longestMissingAfterRestart = ledger.LongestMissingAfterRestart();

@@ -29,8 +29,6 @@ public:
         // Lost after the program that typed them closed, which took what it knew with it: the
         // history lives in memory only. Counted, not yet failed.
         std::vector<std::string> lostAfterClose;
-        // An editor's items lost after every program that had shown them closed: the same.
-        std::vector<std::string> lostAfterReadersClosed;
         std::vector<std::string> cameBack;
         bool listsEqual = false;
         // Apart by a tie the engine leaves, which no program's save settles.

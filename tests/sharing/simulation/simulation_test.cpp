@@ -36,14 +36,19 @@ const std::vector<Regression> RegressionSeeds = {
     // An editor's items were lost under Syncthing while copies of lists from a folder's own file
     // waited there for another maker.
     {2538, false, false},
+    // A put-back's own list was not what the next put-back merged in: an editor's items that
+    // came with the file the saves were put back into were lost to a stale version.
+    {3459, false, false},
     // An editor's items a program had read were dropped by a stale version an engine that keeps
     // the newest file wrote over the list, the program knowing no save of its own to put back.
-    {3459, false, false},
     {8719, false, false},
     // The same under Syncthing: a program's put-back of its own saves left out the editor's
     // items a fold had brought in just before.
     {10021, false, false},
+    // A put-back of typed items over a stale version let the version's writer, who had never
+    // seen them, delete what else the window showed.
     {1808, true, false},
+    // Lost under the newest-file engine with no deletes at all.
     {1780, false, true},
     // Two versions of one machine's alike in time were each kept by the machines that had it:
     // the simulated Syncthing chose no winner between them, and the lists stayed apart.
