@@ -13,10 +13,11 @@ namespace {
 
 using Counts = std::unordered_map<std::string_view, long>;
 
-// Work stays bounded whatever the texts hold. A step that rewrote more of the list than this
-// tells nothing line by line: what came before it came when is not known. A file lacking more
-// lines than this is not judged line by line either: the reload shows it as it is.
-constexpr std::size_t MaxStepBytes = 256 << 10;
+// Work stays bounded whatever the texts hold. The steps are looked at, the latest first, only
+// as long as the parts of the texts they changed come to no more than this: what came before
+// came when is not known. A file lacking more lines than this is not judged line by line
+// either: the reload shows it as it is.
+constexpr std::size_t MaxStepBytes = 4u << 20;
 constexpr std::size_t MaxLacking = 4096;
 
 // How much more often the second text holds each line than the first (less: negative). Lists
@@ -100,15 +101,13 @@ std::vector<std::string_view> LateArrivals::Of(const std::vector<std::string_vie
     if (cameAt.empty() || cameAt.size() > MaxLacking)
         return late;
 
-    // Step k turned texts[k - 1] into texts[k]; the steps looked at begin after the latest that
-    // rewrote much of the list.
+    // Step k turned texts[k - 1] into texts[k].
     std::size_t first = texts.size() - 1;
-    while (first > 0) {
+    for (std::size_t spent = 0; first > 0; --first) {
         const SharedEnds ends = SharedEndsOf({texts[first - 1], texts[first]});
-        if (std::max(texts[first - 1].size(), texts[first].size()) - ends.front - ends.back >
-            MaxStepBytes)
+        spent += texts[first - 1].size() + texts[first].size() - 2 * (ends.front + ends.back);
+        if (spent > MaxStepBytes)
             break;
-        --first;
     }
     std::vector<Counts> steps(texts.size());
     Counts brought;
@@ -120,16 +119,19 @@ std::vector<std::string_view> LateArrivals::Of(const std::vector<std::string_vie
     }
     const std::unordered_set<std::string_view> inFile = heldIn(file, brought);
     std::unordered_set<std::string_view> heldBefore = heldIn(texts[first], brought);
-    // The latest step the file provably carries on: it holds a line that step brought in for the
-    // first time. A line some earlier text held proves nothing: the file may never have lost it.
+    // The latest step the file provably carries on: it holds every line that step brought in for
+    // the first time, which may have come from several writers. A line some earlier text held
+    // proves nothing: the file may never have lost it.
     // And the latest step that took out a line the file holds and the rows lack: the file was made
     // before it.
     std::size_t had = 0, lacked = 0;
     for (std::size_t k = first + 1; k < texts.size(); ++k) {
-        bool carried = false;
+        bool proves = false, carried = true;
         for (const auto& [line, count] : steps[k]) {
-            if (count > 0 && !heldBefore.count(line) && inFile.count(line))
-                carried = true;
+            if (count > 0 && !heldBefore.count(line)) {
+                proves = true;
+                carried = carried && inFile.count(line);
+            }
             if (count > 0)
                 if (const auto found = cameAt.find(line); found != cameAt.end())
                     found->second = k;
@@ -140,7 +142,7 @@ std::vector<std::string_view> LateArrivals::Of(const std::vector<std::string_vie
         }
         for (const auto& entry : steps[k])
             heldBefore.insert(entry.first);
-        if (carried)
+        if (proves && carried)
             had = k;
     }
     // What came after the latest text the file's writer provably had, it never had, and what

@@ -179,7 +179,12 @@ std::string SaveHistory::LateLinesLacking(std::string_view text, std::string_vie
                 m_lateOrder.pop_front();
             }
         }
+        // A line no file took out for a while was carried: a later file lacking it is a new
+        // overwrite, and the count starts again. Two machines putting it back in turn do so
+        // within seconds, and let it go.
         PutBackCount& count = counted->second;
+        if (count.times && now - count.last > TypedLetGoAfter)
+            count = PutBackCount();
         if (count.Spent(now, TypedLetGoAfter)) {
             if (letGo)
                 letGo->emplace(line);

@@ -95,13 +95,14 @@ private:
     // How often, and since when, something was put back.
     struct PutBackCount {
         int times = 0;
-        std::time_t first = 0;
+        std::time_t first = 0, last = 0;
         bool Spent(std::time_t now, std::time_t after) const {
             return times >= PutBacks && now - first >= after;
         }
         void Count(std::time_t now) {
             if (times++ == 0)
                 first = now;
+            last = now;
         }
     };
     struct Text {

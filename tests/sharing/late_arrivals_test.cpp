@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         // An editor typed e; a machine that never heard of it writes its own list.
         LateCase{"a file carrying nothing that came", {"a", "ae"}, "az", "e"},
         LateCase{"a file carrying what came later", {"a", "ae", "aef"}, "afz", ""},
-        // Its writer had what came with f, and took e out.
-        LateCase{"a file carrying part of what came with it", {"a", "aef"}, "afz", ""},
+        // What came together may have come from several writers: only all of it proves.
+        LateCase{"a file carrying part of what came with it", {"a", "aef"}, "afz", "e"},
         // A line put back, or one an older text held, may never have left the file.
         LateCase{"a file holding only what came back", {"ax", "a", "ae", "aex"}, "axz", "e"},
         // It holds x, taken out before e came, though it carries f, which came after.
@@ -59,11 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-// Whatever the texts hold, the work is bounded: a step that rewrote much of the list ends what
-// is known line by line, and a file lacking thousands of the rows' lines is left as it is.
+// Whatever the texts hold, the work is bounded: steps that rewrote much of the list end what is
+// known line by line, and a file lacking thousands of the rows' lines is left as it is.
 TEST(LateArrivalsTest, AreJudgedWithinBounds) {
     std::string rewritten = list("a");
-    for (int k = 0; k < 100; ++k)
+    for (int k = 0; k < 1500; ++k)
         rewritten += std::string(3000, 'r') + std::to_string(k) + "\r\n";
     const std::string withE = rewritten + list("e");
     EXPECT_EQ(letters(LateArrivals::Of({list("a"), rewritten, withE}, list("az"))), "e");

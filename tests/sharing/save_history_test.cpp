@@ -219,4 +219,19 @@ TEST(SaveHistoryTest, ALineThatCameHereStaysOutOfAFileWhoseWriterProvablyHadIt) 
     EXPECT_EQ(history.LateLinesLacking(list("aexy"), list("az"), 0), list("e"));
 }
 
+// A line from elsewhere put back often enough within a spell is let go; a stale file long after
+// starts a new spell.
+TEST(SaveHistoryTest, ALineThatCameHereIsLetGoWithinASpellAndDefendedInTheNext) {
+    SaveHistory history;
+    know(history, {{"a", false}, {"ae", false}});
+    std::time_t now = 0;
+    int back = 0;
+    for (; back < 20 && history.LateLinesLacking(list("ae"), list("az"), now) == list("e");
+         ++back, now += 30) {
+    }
+    EXPECT_GE(back, SaveHistory::PutBacks);
+    EXPECT_LT(back, 20);
+    EXPECT_EQ(history.LateLinesLacking(list("ae"), list("az"), now + 600), list("e"));
+}
+
 } // namespace
