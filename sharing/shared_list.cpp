@@ -86,15 +86,15 @@ std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_v
         return std::nullopt;
     // A writer who never saw those proves no delete by lacking the rest either: every item of
     // the rows stays but what its proven base held, and what was put back often enough.
-    std::string rows_kept;
+    std::string rowsKept;
     for (const LineSpan& span : SplitSpans(*rows.base)) {
         const std::string_view line = rows.base->substr(span.offset, span.length);
         if (letGo.empty() || !letGo.count(std::string(line))) {
-            rows_kept.append(line);
-            rows_kept.append("\r\n");
+            rowsKept.append(line);
+            rowsKept.append("\r\n");
         }
     }
-    std::string kept = SideMerge::Merge(std::string_view(), rows_kept, theirBase.get(), bytes);
+    std::string kept = SideMerge::Merge(std::string_view(), rowsKept, theirBase.get(), bytes);
     if (SameLines(kept, bytes))
         return std::nullopt;
     return kept;
