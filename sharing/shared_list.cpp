@@ -87,14 +87,16 @@ std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_v
     // A writer who never saw those proves no delete by lacking the rest either: every item of
     // the rows stays but what its proven base held, and what was put back often enough.
     std::string rowsKept;
-    for (const LineSpan& span : SplitSpans(*rows.base)) {
-        const std::string_view line = rows.base->substr(span.offset, span.length);
-        if (letGo.empty() || !letGo.count(std::string(line))) {
-            rowsKept.append(line);
-            rowsKept.append("\r\n");
+    if (!letGo.empty())
+        for (const LineSpan& span : SplitSpans(*rows.base)) {
+            const std::string_view line = rows.base->substr(span.offset, span.length);
+            if (!letGo.count(std::string(line))) {
+                rowsKept.append(line);
+                rowsKept.append("\r\n");
+            }
         }
-    }
-    std::string kept = SideMerge::Merge(std::string_view(), rowsKept, theirBase.get(), bytes);
+    std::string kept = SideMerge::Merge(std::string_view(), letGo.empty() ? *rows.base : rowsKept,
+                                        theirBase.get(), bytes);
     if (SameLines(kept, bytes))
         return std::nullopt;
     return kept;
