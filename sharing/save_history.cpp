@@ -19,17 +19,39 @@ std::pair<std::string_view, std::string_view> differingMiddles(std::string_view 
 
 } // namespace
 
-void SaveHistory::NoteLoaded(std::string_view text) {
+void SaveHistory::NoteLoaded(std::string_view text, std::optional<long long> modified) {
     if (m_texts.empty() || *m_texts.back().bytes != text)
-        NoteLoaded(std::string(text));
+        NoteLoaded(std::string(text), modified);
 }
 
-void SaveHistory::NoteLoaded(std::string&& text) {
+void SaveHistory::NoteLoaded(std::string&& text, std::optional<long long> modified) {
     if (!m_texts.empty() && *m_texts.back().bytes == text)
         return;
     // What changed from the last text known here came from elsewhere: another text carrying it
     // on may have it from the same place, without ever having had this one.
     note(std::move(text), LineChange(), false, false);
+    m_texts.back().modified = modified;
+}
+
+bool SaveHistory::Rewritten(std::string_view file, std::optional<long long> modified) const {
+    if (!modified || Holds(file))
+        return false;
+    const auto same = [&](const std::shared_ptr<const std::string>& bytes) {
+        return bytes && bytes->size() == file.size() && *bytes == file;
+    };
+    bool answered = std::any_of(m_pending.begin(), m_pending.end(),
+                                [&](const Text& save) { return same(save.before); });
+    bool loaded = false;
+    for (const Text& known : m_texts) {
+        if (!same(known.bytes))
+            continue;
+        // The same version again, or one whose time is not known here, proves no new writer.
+        if (known.ours || !known.modified || *known.modified == *modified)
+            return false;
+        loaded = true;
+        answered = answered || known.answered;
+    }
+    return loaded && answered;
 }
 
 void SaveHistory::NoteWritten(std::string_view text) {
@@ -37,9 +59,10 @@ void SaveHistory::NoteWritten(std::string_view text) {
     m_texts.back().here = true;
 }
 
-void SaveHistory::NoteSaved(std::string_view over, std::string_view saved, LineChange typed) {
+void SaveHistory::NoteSaved(std::string_view over, std::string_view saved, LineChange typed,
+                            std::optional<long long> overModified) {
     if (m_texts.empty() || *m_texts.back().bytes != over)
-        NoteLoaded(over);
+        NoteLoaded(over, overModified);
     if (over == saved)
         return;
     // The new save holds what the rows held, the put-back's lines among them.
@@ -69,9 +92,11 @@ void SaveHistory::NoteSaved(std::string_view over, std::string_view saved, LineC
     note(std::string(saved), std::move(typed), true, true);
 }
 
-void SaveHistory::NoteRestored(std::string_view over, std::string_view saved) {
+void SaveHistory::NoteRestored(std::string_view over, std::string_view saved,
+                               std::optional<long long> overModified) {
     if (m_texts.empty() || *m_texts.back().bytes != over)
-        NoteLoaded(over);
+        NoteLoaded(over, overModified);
+    m_texts.back().answered = true;
     // The items put back were typed earlier, and their saves prove themselves.
     note(std::string(saved), LineChange(), true, false);
     if (!m_pending.empty())
@@ -83,11 +108,18 @@ void SaveHistory::note(std::string text, LineChange change, bool ours, bool pend
     std::shared_ptr<const std::string> bytes = std::make_shared<const std::string>(std::move(text));
     std::shared_ptr<const std::string> before = m_texts.empty() ? nullptr : m_texts.back().bytes;
     if (pending) {
-        m_pending.push_back({bytes, change, true, before, {}});
+        m_pending.push_back({bytes, change, true, before, {}, false, std::nullopt, false});
         if (m_pending.size() > KeptPending)
             m_pending.pop_front();
     }
-    m_texts.push_back({std::move(bytes), std::move(change), ours, ours ? before : nullptr, {}});
+    m_texts.push_back({std::move(bytes),
+                       std::move(change),
+                       ours,
+                       ours ? before : nullptr,
+                       {},
+                       false,
+                       std::nullopt,
+                       false});
     m_bytes += size;
     trim();
 }
@@ -101,23 +133,13 @@ void SaveHistory::trim() {
 
 std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_view file,
                                            const std::string* fileBase, std::time_t now,
-                                           std::unordered_set<std::string>* letGo) {
+                                           std::unordered_set<std::string>* letGo, bool rewritten) {
     std::string typed;
     if (m_typed.empty())
         return typed;
     std::unordered_set<std::string_view> there;
-    // A line another writer's file carries (not a list this process wrote, as a fold's) reached
-    // the others: should a later file lack it, that is a new overwrite, and the count of put-backs
-    // starts again.
-    const bool fromElsewhere = !Holds(file) && !FromHere(file);
-    for (const LineSpan& span : SplitSpans(file)) {
-        const std::string_view line = file.substr(span.offset, span.length);
-        there.insert(line);
-        if (fromElsewhere && !m_typedPutBack.empty())
-            if (const auto counted = m_typedPutBack.find(std::string(line));
-                counted != m_typedPutBack.end())
-                m_typedPutBack.erase(counted);
-    }
+    for (const LineSpan& span : SplitSpans(file))
+        there.insert(file.substr(span.offset, span.length));
     if (fileBase)
         for (const LineSpan& span : SplitSpans(*fileBase))
             there.insert(std::string_view(*fileBase).substr(span.offset, span.length));
@@ -128,12 +150,14 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
         const std::string key(line);
         if (!m_typed.count(key))
             continue;
-        if (m_typedPutBack[key].Spent(now, TypedLetGoAfter)) {
+        PutBackCount& count = m_typedPutBack[key];
+        count.NewSpell(now, TypedLetGoAfter);
+        if (count.Spent(now, TypedLetGoAfter, rewritten)) {
             if (letGo)
                 letGo->insert(key);
             continue;
         }
-        m_typedPutBack[key].Count(now);
+        count.Count(now);
         typed.append(line);
         typed.append("\r\n");
     }
@@ -141,7 +165,8 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
 }
 
 std::string SaveHistory::LateLinesLacking(std::string_view text, std::string_view file,
-                                          std::time_t now, std::unordered_set<std::string>* letGo) {
+                                          std::time_t now, std::unordered_set<std::string>* letGo,
+                                          bool rewritten) {
     std::vector<std::string_view> texts;
     texts.reserve(m_texts.size() + 1);
     for (const Text& known : m_texts)
@@ -179,13 +204,9 @@ std::string SaveHistory::LateLinesLacking(std::string_view text, std::string_vie
                 m_lateOrder.pop_front();
             }
         }
-        // A line no file took out for a while was carried: a later file lacking it is a new
-        // overwrite, and the count starts again. Two machines putting it back in turn do so
-        // within seconds, and let it go.
         PutBackCount& count = counted->second;
-        if (count.times && now - count.last > TypedLetGoAfter)
-            count = PutBackCount();
-        if (count.Spent(now, TypedLetGoAfter)) {
+        count.NewSpell(now, TypedLetGoAfter);
+        if (count.Spent(now, TypedLetGoAfter, rewritten)) {
             if (letGo)
                 letGo->emplace(line);
             continue;
@@ -338,9 +359,23 @@ std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
         for (auto& entry : counts)
             entry.second.seen = 0;
         countIn(*m_texts[k].bytes, &Count::seen);
+        std::vector<std::string_view> lacked;
         for (const auto& [line, count] : counts)
-            if (count.seen < count.base)
-                doubtful.insert(line);
+            if (count.seen < count.base && !doubtful.count(line))
+                lacked.push_back(line);
+        // A put-back of this process's since gave the file the lines that version lacked: a
+        // writer who then lacks them had them and took them out.
+        for (std::size_t later = k + 1; later < m_texts.size() && !lacked.empty(); ++later) {
+            if (!m_texts[later].ours || *m_texts[later].bytes == other)
+                continue;
+            for (auto& entry : counts)
+                entry.second.seen = 0;
+            countIn(*m_texts[later].bytes, &Count::seen);
+            std::erase_if(lacked, [&](std::string_view line) {
+                return counts[line].seen >= counts[line].base;
+            });
+        }
+        doubtful.insert(lacked.begin(), lacked.end());
     }
     if (doubtful.empty())
         return base.bytes;
@@ -356,7 +391,7 @@ std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
 }
 
 std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time_t now,
-                                                bool counted) {
+                                                bool counted, bool rewritten) {
     // With no save pending there is nothing to put back: the file is not read for proofs.
     if (m_pending.empty())
         return std::nullopt;
@@ -382,7 +417,7 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
         theirBase = latestCarried(file, there, false);
     }
     // Saves put back often enough are let go, the oldest first: later ones hold their items too.
-    while (!m_pending.empty() && m_pending.front().putBack.Spent(now, LetGoAfter))
+    while (!m_pending.empty() && m_pending.front().putBack.Spent(now, LetGoAfter, rewritten))
         m_pending.pop_front();
     // Moves and deletes alone lose no typed item: only a file back at what they were saved over
     // is told to have lost them.
@@ -406,8 +441,20 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
         m_restored.reset();
         return std::nullopt;
     }
-    if (counted)
+    if (counted) {
         for (Text& save : m_pending)
             save.putBack.Count(now);
+        // The lines typed here that go back with the saves have had their put-back, too.
+        if (!m_typed.empty()) {
+            std::unordered_set<std::string_view> there;
+            for (const LineSpan& span : SplitSpans(file))
+                there.insert(file.substr(span.offset, span.length));
+            for (const LineSpan& span : SplitSpans(merged)) {
+                const std::string key(std::string_view(merged).substr(span.offset, span.length));
+                if (!there.count(key) && m_typed.count(key))
+                    m_typedPutBack[key].Count(now);
+            }
+        }
+    }
     return merged;
 }

@@ -29,18 +29,25 @@ public:
     static constexpr std::size_t KeptBytes = 16u << 20;
     static constexpr std::size_t KeptPending = 32;
 
-    // The file held the text, which this process did not write.
-    void NoteLoaded(std::string_view text);
-    void NoteLoaded(std::string&& text);
+    // The file held the text, which this process did not write; modified: the file's time then.
+    void NoteLoaded(std::string_view text, std::optional<long long> modified = std::nullopt);
+    void NoteLoaded(std::string&& text, std::optional<long long> modified = std::nullopt);
+    // Whether the file, written at modified, is a text loaded here before, byte for byte, written
+    // anew since (a new time: not an engine bringing that version back). Its writer had that
+    // text, and may have had all that came after and taken it out, or never seen it: nothing
+    // tells. What it lacks goes back once, and the second such delete holds.
+    bool Rewritten(std::string_view file, std::optional<long long> modified) const;
     // This process wrote the text, a fold of copies and no save: it proves nothing of what
     // another writer had, yet a conflict copy of it was made here.
     void NoteWritten(std::string_view text);
     // This process wrote saved over the file's text over; typed is what the user changed, the
     // proof that a later text came from this one. Saves of pending ones put back are counted.
-    void NoteSaved(std::string_view over, std::string_view saved, LineChange typed);
+    void NoteSaved(std::string_view over, std::string_view saved, LineChange typed,
+                   std::optional<long long> overModified = std::nullopt);
     // Saved put this process's overwritten saves back into the file's text over, and typed
     // nothing.
-    void NoteRestored(std::string_view over, std::string_view saved);
+    void NoteRestored(std::string_view over, std::string_view saved,
+                      std::optional<long long> overModified = std::nullopt);
 
     // The lines of the text that were typed here lately and that file lacks, each followed by
     // CR LF; each line is let go as a pending save is, but TypedLetGoAfter after its first
@@ -52,12 +59,14 @@ public:
     // letGo: where given, gets the lines let go.
     std::string TypedLinesLacking(std::string_view text, std::string_view file,
                                   const std::string* fileBase, std::time_t now,
-                                  std::unordered_set<std::string>* letGo = nullptr);
+                                  std::unordered_set<std::string>* letGo = nullptr,
+                                  bool rewritten = false);
     // The lines of the text, not typed here, that file lacks only because its writer never had
     // them (see LateArrivals), each followed by CR LF; those its proven base holds stay out, and
     // each is let go as a typed line is.
     std::string LateLinesLacking(std::string_view text, std::string_view file, std::time_t now,
-                                 std::unordered_set<std::string>* letGo = nullptr);
+                                 std::unordered_set<std::string>* letGo = nullptr,
+                                 bool rewritten = false);
     // What the run of this process's saves that ended in this one was saved over: the deletes
     // between the two were made here. Nothing when that is not known.
     std::shared_ptr<const std::string> SavedOver(std::string_view save) const;
@@ -89,15 +98,23 @@ public:
     static constexpr int PutBacks = 3;
     static constexpr std::time_t LetGoAfter = 30;
     static constexpr std::time_t TypedLetGoAfter = 120;
-    std::optional<std::string> PutBack(std::string_view file, std::time_t now, bool counted = true);
+    // rewritten: see Rewritten.
+    std::optional<std::string> PutBack(std::string_view file, std::time_t now, bool counted = true,
+                                       bool rewritten = false);
 
 private:
     // How often, and since when, something was put back.
     struct PutBackCount {
         int times = 0;
         std::time_t first = 0, last = 0;
-        bool Spent(std::time_t now, std::time_t after) const {
-            return times >= PutBacks && now - first >= after;
+        bool Spent(std::time_t now, std::time_t after, bool rewritten) const {
+            return rewritten ? times >= 1 : times >= PutBacks && now - first >= after;
+        }
+        // A put-back long after the last begins a new spell: whoever took the line out then had
+        // carried it a while, and is a new writer to defend it from.
+        void NewSpell(std::time_t now, std::time_t after) {
+            if (times && now - last > after)
+                *this = PutBackCount();
         }
         void Count(std::time_t now) {
             if (times++ == 0)
@@ -114,6 +131,10 @@ private:
         PutBackCount putBack;
         // Written by a fold here: see FromHere.
         bool here = false;
+        // The file's time when it was loaded, where known.
+        std::optional<long long> modified;
+        // A put-back of this process's was made over it.
+        bool answered = false;
     };
     void note(std::string text, LineChange change, bool ours, bool pending);
     LineCounts addedCounts(std::string_view other) const;

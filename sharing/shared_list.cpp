@@ -15,13 +15,16 @@ SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
     const std::string_view base = rows.base ? *rows.base : std::string_view();
     // What the user changed, before any merge: the proof that a later text came from this save.
     LineChange typed = LineChange::Between(base, text, true);
+    std::optional<ListFile::Stamp> foundStamp;
     ListFile::Saved saved = m_file.SaveFrom(
         [&](const std::string* current) -> std::string {
             // A missing file is made again from the rows; an unchanged one takes them as they are.
             if (!current || (rows.base && *current == *rows.base))
                 return text;
             std::string file = *current;
-            if (std::optional<std::string> back = m_history.PutBack(file, now()))
+            foundStamp = m_file.StampOf(file.size());
+            const bool rewritten = rewrittenHere(file, foundStamp);
+            if (std::optional<std::string> back = m_history.PutBack(file, now(), true, rewritten))
                 file = std::move(*back);
             // The rows' deletes are judged against what they were loaded from or saved as; never
             // loaded, they have none, and every item of both stays.
@@ -30,7 +33,7 @@ SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
         },
         true);
     m_history.NoteSaved(saved.found ? *saved.found : std::string(base), saved.text,
-                        std::move(typed));
+                        std::move(typed), saved.found ? modified(foundStamp) : std::nullopt);
     const bool merged = saved.text != text;
     return {std::move(saved.text), merged};
 }
@@ -59,20 +62,33 @@ std::optional<std::string> SharedList::Changed(const Rows& rows) {
     }
 }
 
-std::optional<std::string> SharedList::arrived(const Rows& rows, std::string bytes) {
-    std::optional<std::string> back = m_history.PutBack(bytes, now());
-    if (back)
-        back = lateBack(rows, bytes, std::move(*back));
-    else
-        back = typedBack(rows, bytes);
-    if (!back) {
-        m_history.NoteLoaded(bytes);
-        return bytes;
-    }
-    return restore(std::move(bytes), std::move(*back));
+bool SharedList::rewrittenHere(std::string_view bytes,
+                               const std::optional<ListFile::Stamp>& stamp) const {
+    // Only a writer on this machine counts: a version an engine brings back keeps its time, and
+    // one made elsewhere anew may hold the same bytes by chance, its writer never having had
+    // what this process has since. A save replaces the file within moments of writing it.
+    constexpr long long Moment = 1000000000;
+    return stamp && stamp->changed >= stamp->modified &&
+           stamp->changed - stamp->modified < Moment && m_history.Rewritten(bytes, stamp->modified);
 }
 
-std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_view bytes) {
+std::optional<std::string> SharedList::arrived(const Rows& rows, std::string bytes) {
+    const std::optional<ListFile::Stamp> stamp = m_file.StampOf(bytes.size());
+    const bool rewritten = rewrittenHere(bytes, stamp);
+    std::optional<std::string> back = m_history.PutBack(bytes, now(), true, rewritten);
+    if (back)
+        back = lateBack(rows, bytes, std::move(*back), rewritten);
+    else
+        back = typedBack(rows, bytes, rewritten);
+    if (!back) {
+        m_history.NoteLoaded(bytes, modified(stamp));
+        return bytes;
+    }
+    return restore(std::move(bytes), std::move(*back), modified(stamp));
+}
+
+std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_view bytes,
+                                                 bool rewritten) {
     // Items typed here, or that came here after the file's writer last provably heard of the
     // list, go back in when the file lacks them: its writer never saw them.
     if (!rows.base || *rows.base == bytes)
@@ -80,8 +96,8 @@ std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_v
     const std::shared_ptr<const std::string> theirBase = m_history.ProvenBase(bytes);
     std::unordered_set<std::string> letGo;
     const std::string back =
-        m_history.TypedLinesLacking(*rows.base, bytes, theirBase.get(), now(), &letGo) +
-        m_history.LateLinesLacking(*rows.base, bytes, now(), &letGo);
+        m_history.TypedLinesLacking(*rows.base, bytes, theirBase.get(), now(), &letGo, rewritten) +
+        m_history.LateLinesLacking(*rows.base, bytes, now(), &letGo, rewritten);
     if (back.empty())
         return std::nullopt;
     // A writer who never saw those proves no delete by lacking the rest either: every item of
@@ -102,23 +118,28 @@ std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_v
     return kept;
 }
 
-std::string SharedList::lateBack(const Rows& rows, std::string_view bytes, std::string back) {
+std::string SharedList::lateBack(const Rows& rows, std::string_view bytes, std::string back,
+                                 bool rewritten) {
     // The saves put back hold what was typed here; what came from elsewhere after the file's
     // writer last heard of the list goes back with them.
     if (!rows.base)
         return back;
-    const std::string late = m_history.LateLinesLacking(*rows.base, bytes, now());
+    const std::string late =
+        m_history.LateLinesLacking(*rows.base, bytes, now(), nullptr, rewritten);
     if (late.empty())
         return back;
     return SideMerge::Merge(std::string_view(), late, nullptr, back);
 }
 
-std::string SharedList::restore(std::string bytes, std::string back) {
+std::string SharedList::restore(std::string bytes, std::string back,
+                                std::optional<long long> modified) {
     // The file was written by someone who never saw saves of this process's: they go back in,
     // merged with whatever came meanwhile, and the rows show that, or, should the save fail,
     // keep what they show, which the pending saves hold.
     ListFile::Saved saved = m_file.SaveMerged(bytes, std::move(back));
-    m_history.NoteRestored(saved.found ? *saved.found : bytes, saved.text);
+    // A file found changed under the lock is another version, whose time was not read.
+    m_history.NoteRestored(saved.found ? *saved.found : bytes, saved.text,
+                           saved.found && *saved.found != bytes ? std::nullopt : modified);
     return std::move(saved.text);
 }
 
@@ -126,7 +147,7 @@ SharedList::Folded SharedList::FoldCopies(const Rows& rows) {
     ConflictFolder::Outcome outcome = m_folder.Fold(m_history, now());
     // The fold's list replaces the rows as a reload would, so what a reload puts back, it does.
     if (outcome.saved)
-        if (std::optional<std::string> back = typedBack(rows, *outcome.saved))
+        if (std::optional<std::string> back = typedBack(rows, *outcome.saved, false))
             outcome.saved = restore(std::move(*outcome.saved), std::move(*back));
     return {std::move(outcome.saved), outcome.again};
 }

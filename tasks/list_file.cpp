@@ -185,6 +185,25 @@ ListFile::Saved ListFile::SaveFrom(const Maker& make, bool evenIfSame) const {
     return save(nullptr, nullptr, std::string(), &make, evenIfSame);
 }
 
+std::optional<ListFile::Stamp> ListFile::StampOf(std::size_t size) const {
+    FileSystem& fs = FileSystem::current();
+    FileHandle handle(
+        fs.open(Target().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
+    struct stat status;
+    if (!handle.valid() || fs.fstat(handle.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::size_t>(status.st_size) != size)
+        return std::nullopt;
+    constexpr long long Second = 1000000000;
+#ifdef _WIN32
+    // Windows keeps when the file was made where POSIX keeps its last change: a replace makes it.
+    return Stamp{static_cast<long long>(status.st_mtime) * Second,
+                 static_cast<long long>(status.st_ctime) * Second};
+#else
+    return Stamp{static_cast<long long>(status.st_mtim.tv_sec) * Second + status.st_mtim.tv_nsec,
+                 static_cast<long long>(status.st_ctim.tv_sec) * Second + status.st_ctim.tv_nsec};
+#endif
+}
+
 std::string ListFile::Target() const {
     return FollowLinksOfName(m_name);
 }

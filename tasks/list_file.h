@@ -29,6 +29,15 @@ public:
     // The same, unless the file holds exactly the known bytes: then nothing, and no buffer of the
     // file's size is made, so an unchanged list is checked cheaply.
     std::optional<std::string> ReadIfChanged(std::string_view known) const;
+    // When the file's bytes were written, and when it was put in place here, in nanoseconds. A
+    // sync engine gives the versions it brings their writer's time, so only a file written on
+    // this machine has the two close together.
+    struct Stamp {
+        long long modified = 0;
+        long long changed = 0;
+    };
+    // The file's stamp while it is a regular file of this size.
+    std::optional<Stamp> StampOf(std::size_t size) const;
     // Replaces the file with the text, so that every reader meets either the old or the new list
     // whole; raises EFCreateError or EWriteError and then leaves the old file as it was.
     void SaveText(const std::string& text) const;

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -62,6 +63,24 @@ private:
     SharedList m_list;
     std::string m_rows;
     bool m_loaded = false;
+};
+
+// Tells each write of the list, whoever made it: a replace or a rewrite changes its change time.
+class Writes {
+public:
+    std::size_t count() {
+        struct stat now {};
+        if (::stat(Name.c_str(), &now) == 0 &&
+            (now.st_ctim.tv_sec != m_seen.tv_sec || now.st_ctim.tv_nsec != m_seen.tv_nsec)) {
+            m_seen = now.st_ctim;
+            ++m_count;
+        }
+        return m_count;
+    }
+
+private:
+    timespec m_seen{};
+    std::size_t m_count = 0;
 };
 
 void makeOld(const std::string& name) {
@@ -355,9 +374,9 @@ TEST(SharedListTest, ACopyWaitingForItsMakerIsNotReadAgainUntilItIsDue) {
 }
 
 TEST(SharedListTest, AnItemTypedHereThatOthersTakeOutComesBackAWhileThenStaysOut) {
-    // Whoever writes a list without m shows nothing of having had it: m goes back, a few times
-    // and for a while, however quickly the file is written over. Folds of copies from elsewhere
-    // in between carry m only because this process put it in: they prolong nothing.
+    // Whoever writes a list without m elsewhere shows nothing of having had it: m goes back, a
+    // few times and for a while, however quickly an engine brings that list. Folds of copies from
+    // elsewhere in between carry m only because this process put it in: they prolong nothing.
     for (const bool folds : {false, true}) {
         SCOPED_TRACE(folds ? "with folds" : "alone");
         TempDir dir;
@@ -375,6 +394,7 @@ TEST(SharedListTest, AnItemTypedHereThatOthersTakeOutComesBackAWhileThenStaysOut
                 one.fold();
             }
             TempDir::write(Name, list("a"));
+            makeOld(Name);
             one.changed();
             if (TempDir::read(Name).find("m\r\n") == std::string::npos)
                 break;
@@ -386,6 +406,7 @@ TEST(SharedListTest, AnItemTypedHereThatOthersTakeOutComesBackAWhileThenStaysOut
         // are let go alike.
         for (int more = 0; more <= most && TempDir::read(Name) != list("a"); ++more, now += 5) {
             TempDir::write(Name, list("a"));
+            makeOld(Name);
             one.changed();
         }
         EXPECT_EQ(TempDir::read(Name), list("a"));
@@ -536,6 +557,94 @@ TEST(SharedListTest, AFileBackAtAnOlderSaveDoesNotBringBackADeleteMadeHere) {
     one.changed();
     EXPECT_EQ(TempDir::read(Name), list("ac"));
     EXPECT_EQ(one.shown(), list("ac"));
+}
+
+// Two copies of the program in one folder: one takes out what the other typed, and it stays out
+// whoever looks first and however often, with at most the two writes a single put-back and its
+// answer take.
+TEST(SharedListTest, TwoCopiesInOneFolderLetADeleteHold) {
+    for (const bool typistFirst : {true, false}) {
+        SCOPED_TRACE(typistFirst ? "the typist looks first" : "the deleter looks first");
+        TempDir dir;
+        TempDir::write(Name, list("abc"));
+        Machine typist(Name), deleter(Name);
+        typist.load();
+        deleter.load();
+        typist.type("x");
+        deleter.changed();
+        ASSERT_EQ(deleter.shown(), list("abcx"));
+        deleter.remove('x');
+        Writes writes;
+        writes.count();
+        for (int round = 0; round < 6; ++round) {
+            if (typistFirst) {
+                typist.changed();
+                deleter.changed();
+            } else {
+                deleter.changed();
+                typist.changed();
+            }
+            writes.count();
+            typist.load();
+            deleter.load();
+            writes.count();
+        }
+        EXPECT_LE(writes.count() - 1, 2u);
+        EXPECT_EQ(TempDir::read(Name), list("abc"));
+        EXPECT_EQ(typist.shown(), list("abc"));
+        EXPECT_EQ(deleter.shown(), list("abc"));
+    }
+}
+
+// An editor on this machine takes out, or changes, an item typed here. Nothing in the file tells
+// that editor from one that had the list open since before the item: it may come back once, and
+// the editor's second delete holds, however soon it comes.
+TEST(SharedListTest, AnEditorsSecondDeleteOfATypedItemHolds) {
+    struct Case {
+        const char* what;
+        std::time_t after;
+        const char* edited;
+    };
+    for (const Case& c : {Case{"deleted", 10, "ab"}, Case{"deleted", 300, "ab"},
+                          Case{"changed", 10, "aby"}, Case{"changed", 300, "aby"}}) {
+        SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(c.after) + " s");
+        TempDir dir;
+        TempDir::write(Name, list("ab"));
+        std::time_t now = std::time(nullptr);
+        Machine one(Name, &now);
+        one.load();
+        one.type("x");
+        now += c.after;
+        int back = 0;
+        for (int edit = 0; edit < 5; ++edit, now += 3) {
+            TempDir::write(Name, list(c.edited));
+            one.changed();
+            if (TempDir::read(Name).find("x\r\n") != std::string::npos)
+                ++back;
+        }
+        EXPECT_LE(back, 1);
+        EXPECT_EQ(TempDir::read(Name), list(c.edited));
+        EXPECT_EQ(one.shown(), list(c.edited));
+    }
+}
+
+// A file made from a put-back carries it: what it lacks of the put-back, its writer took out.
+TEST(SharedListTest, ADeleteFromAPutBackHolds) {
+    TempDir dir;
+    TempDir::write(Name, std::string());
+    Machine one(Name);
+    one.load();
+    one.type("b");
+    one.type("e");
+    // A list that never had them replaces the file: both go back.
+    TempDir::write(Name, list("ot"));
+    one.changed();
+    ASSERT_EQ(TempDir::read(Name), list("otbe"));
+    // A writer of that list takes b out and adds h.
+    TempDir::write(Name, list("oteh"));
+    one.changed();
+    EXPECT_EQ(TempDir::read(Name), list("oteh"));
+    EXPECT_EQ(one.shown(), list("oteh"));
 }
 
 } // namespace
