@@ -67,7 +67,7 @@ bool SharedList::rewrittenHere(std::string_view bytes,
     // Only a writer on this machine counts: a version an engine brings back keeps its time, and
     // one made elsewhere anew may hold the same bytes by chance, its writer never having had
     // what this process has since. A save replaces the file within moments of writing it.
-    constexpr long long Moment = 1000000000;
+    constexpr long long Moment = 100000000;
     return stamp && stamp->changed >= stamp->modified &&
            stamp->changed - stamp->modified < Moment && m_history.Rewritten(bytes, stamp->modified);
 }

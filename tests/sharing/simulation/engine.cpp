@@ -16,7 +16,7 @@ void Engine::SetOnline(int machine, bool online) {
 }
 
 void Engine::put(int machine, const std::string& name, const std::string& bytes, Ms mtime) {
-    folder(machine).Write(name, bytes, mtime);
+    folder(machine).Write(name, bytes, mtime, m_queue.Now());
     const bool list = name == SimFolder::ListName;
     m_notify(machine, list, !list);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sim_folder.h"
 
+#include "sim_file_system.h"
+
 #include <algorithm>
 #include <dirent.h>
 #include <fcntl.h>
@@ -52,7 +54,8 @@ std::optional<SimFolder::File> SimFolder::Read(const std::string& name) const {
     return file;
 }
 
-void SimFolder::Write(const std::string& name, const std::string& bytes, Ms mtime) {
+void SimFolder::Write(const std::string& name, const std::string& bytes, Ms mtime,
+                      std::optional<Ms> changed) {
     const std::string path = pathOf(m_path, name);
     const std::string temporary = pathOf(m_path, ".sim." + name + ".tmp");
     {
@@ -64,6 +67,7 @@ void SimFolder::Write(const std::string& name, const std::string& bytes, Ms mtim
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         throw std::runtime_error("cannot rename to " + path);
     setTime(name, mtime);
+    SimFileSystem::NoteChanged(path, changed ? *changed : mtime);
     m_seen[name] = *stamp(name);
 }
 
@@ -82,6 +86,7 @@ bool SimFolder::NoteProgramWrites(Ms now) {
         if (known == m_seen.end() || !(known->second == *current)) {
             // Only the program writes behind the harness's back, and it writes the list alone.
             setTime(name, TimeNow(now));
+            SimFileSystem::NoteChanged(pathOf(m_path, name), now);
             current = stamp(name);
         }
         seen.emplace(name, *current);

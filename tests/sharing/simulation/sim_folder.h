@@ -32,8 +32,10 @@ public:
     // a fold's aside) are left out.
     std::vector<std::string> Names() const;
     std::optional<File> Read(const std::string& name) const;
-    // An engine's or editor's write: a new file renamed over the old, with the given time.
-    void Write(const std::string& name, const std::string& bytes, Ms mtime);
+    // An engine's or editor's write: a new file renamed over the old, with the given time, put in
+    // place at changed (an engine's arrival), or at mtime when not given (an editor's save).
+    void Write(const std::string& name, const std::string& bytes, Ms mtime,
+               std::optional<Ms> changed = std::nullopt);
     void Remove(const std::string& name);
     // Stamps what the program wrote since the folder was last looked at with the time now (within
     // a tick); true when anything in the folder changed since then.

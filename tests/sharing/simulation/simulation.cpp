@@ -5,6 +5,7 @@
 #include "machine.h"
 #include "merge_engine.h"
 #include "newest_file_engine.h"
+#include "sim_file_system.h"
 #include "sim_folder.h"
 #include "syncthing_engine.h"
 #include "text_editor.h"
@@ -72,6 +73,7 @@ Simulation::Result Simulation::Run(bool keepTrace) {
 
 void Simulation::run(Result& result, std::string& traceText) {
     RunFolder runFolder;
+    SimFileSystem fileSystem;
     EventQueue queue;
     Trace trace(queue);
     ItemLedger ledger(queue);
