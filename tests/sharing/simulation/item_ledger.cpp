@@ -11,7 +11,8 @@ void ItemLedger::Closed(int machine) {
     m_closed[machine] = m_clock.Now();
 }
 
-void ItemLedger::Deleted(const std::string& item) {
+void ItemLedger::Deleted(const std::string& item, DeleteCounts::By by, int machine) {
+    m_deletes.push_back({item, by, machine, m_clock.Now()});
     const auto found = m_items.find(item);
     if (found == m_items.end() || found->second.deleted)
         return;
@@ -75,6 +76,19 @@ ItemLedger::Final ItemLedger::Judge(const std::vector<std::string>& lists, bool 
         }
         if (item.deleted && anywhere)
             final.cameBack.push_back(name);
+    }
+    for (const Delete& made : m_deletes) {
+        bool anywhere = false;
+        for (const std::set<std::string>& items : shown)
+            anywhere = anywhere || items.count(made.item);
+        const auto closed = m_closed.find(made.machine);
+        const bool closedAfter =
+            (made.by == DeleteCounts::Online || made.by == DeleteCounts::Offline) &&
+            closed != m_closed.end() && closed->second >= made.at;
+        ++final.deletes.made[made.by];
+        final.deletes.closedAfter[made.by] += closedAfter ? 1 : 0;
+        if (anywhere)
+            ++(closedAfter ? final.deletes.backAfterClose : final.deletes.back)[made.by];
     }
     return final;
 }

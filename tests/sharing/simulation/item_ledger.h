@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "delete_counts.h"
 #include "event_queue.h"
 
 #include <map>
@@ -9,9 +10,9 @@
 #include <string>
 #include <vector>
 
-// Every item of a run: who added it, whether anyone deleted it, and how long it was missing from
+// Every item of a run: who added it, who deleted it and when, and how long it was missing from
 // the rows of the machine it was typed on while that machine's program was up and no one had
-// deleted it.
+// deleted it. Machines here are the run's actors: a second program in one folder is one of its own.
 class ItemLedger {
 public:
     using Ms = EventQueue::Ms;
@@ -19,7 +20,7 @@ public:
     explicit ItemLedger(const EventQueue& clock) : m_clock(clock) {}
 
     void Added(const std::string& item, int machine, bool typed);
-    void Deleted(const std::string& item);
+    void Deleted(const std::string& item, DeleteCounts::By by, int machine);
     // The machine's program closed: what it knew of the list's past is gone with it.
     void Closed(int machine);
     // The rows of a machine's program now hold this text; nothing when its program is down.
@@ -33,7 +34,10 @@ public:
         std::vector<std::string> lost;
         std::vector<std::string> lostAfterClose;
         std::vector<std::string> lostUnseen;
+        // Items added in the run, deleted, yet in some list.
         std::vector<std::string> cameBack;
+        // Every delete, of the list's first lines too, and of those whose item is in some list.
+        DeleteCounts deletes;
     };
     // Judges the lists every machine ends with; items still missing stop being timed.
     Final Judge(const std::vector<std::string>& lists, bool apart);
@@ -55,11 +59,18 @@ private:
         std::optional<Ms> missingSince;
         Ms added = 0;
     };
+    struct Delete {
+        std::string item;
+        DeleteCounts::By by;
+        int machine;
+        Ms at;
+    };
     void endMissing(const std::string& name, Item& item);
 
     const EventQueue& m_clock;
     std::map<std::string, Item> m_items;
     std::map<int, Ms> m_closed;
+    std::vector<Delete> m_deletes;
     Ms m_longest = 0;
     Ms m_longestAfterRestart = 0;
     std::string m_longestItem;

@@ -28,14 +28,14 @@ std::string join(const std::vector<std::string>& items) {
 
 } // namespace
 
-Machine::Machine(int index, SimFolder& folder, EventQueue& queue, Trace& trace, ItemLedger& ledger,
-                 Ms watchDelay, std::function<void(int)> folderChanged)
-    : m_index(index), m_name("m" + std::to_string(index + 1)), m_folder(folder), m_queue(queue),
-      m_trace(trace), m_ledger(ledger), m_watchDelay(watchDelay),
-      m_folderChanged(std::move(folderChanged)) {}
+Machine::Machine(int index, std::string name, SimFolder& folder, EventQueue& queue, Trace& trace,
+                 ItemLedger& ledger, ListWrites& writes, Ms watchDelay, Hooks hooks)
+    : m_index(index), m_name(std::move(name)), m_folder(folder), m_queue(queue), m_trace(trace),
+      m_ledger(ledger), m_writes(writes), m_watchDelay(watchDelay), m_hooks(std::move(hooks)) {}
 
 template <typename Call> bool Machine::guarded(const std::string& what, Call&& call) {
     bool done = true;
+    const std::size_t renamed = m_writes.Renamed();
     try {
         call();
     } catch (const Exception& failure) {
@@ -43,9 +43,12 @@ template <typename Call> bool Machine::guarded(const std::string& what, Call&& c
         ++m_raised;
         done = false;
     }
-    if (m_folder.NoteProgramWrites(m_queue.Now())) {
+    if (const std::size_t wrote = m_writes.Renamed() - renamed)
+        m_writes.Wrote(m_name, m_queue.Now(), wrote);
+    if (const SimFolder::Changes changes = m_folder.NoteProgramWrites(m_queue.Now());
+        changes.list || changes.copies) {
         m_trace.Log(m_name, "program changed its folder");
-        m_folderChanged(m_index);
+        m_hooks.folderChanged(changes.list, changes.copies);
     }
     return done;
 }
@@ -132,23 +135,24 @@ std::optional<std::string> Machine::Delete(std::uint64_t pick, const std::string
     const auto at = items.begin() + static_cast<long>(candidates[pick % candidates.size()]);
     std::string item = *at;
     items.erase(at);
+    const bool online = m_hooks.online();
     if (!save(join(items), "delete " + item))
         return std::nullopt;
-    m_ledger.Deleted(item);
+    m_ledger.Deleted(item, online ? DeleteCounts::Online : DeleteCounts::Offline, m_index);
     return item;
 }
 
-void Machine::Move(std::uint64_t from, std::uint64_t to) {
+bool Machine::Move(std::uint64_t from, std::uint64_t to) {
     std::vector<std::string> items = split(m_rows.text);
     if (!Up() || items.size() < 2)
-        return;
+        return false;
     const std::size_t source = from % items.size(), target = to % items.size();
     if (source == target)
-        return;
+        return false;
     std::string item = items[source];
     items.erase(items.begin() + static_cast<long>(source));
     items.insert(items.begin() + static_cast<long>(target), item);
-    save(join(items), "move " + item + " to " + std::to_string(target));
+    return save(join(items), "move " + item + " to " + std::to_string(target));
 }
 
 void Machine::FolderEvent(bool list, bool copies) {

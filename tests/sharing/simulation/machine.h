@@ -3,6 +3,7 @@
 
 #include "event_queue.h"
 #include "item_ledger.h"
+#include "list_writes.h"
 #include "sim_folder.h"
 #include "trace.h"
 
@@ -21,8 +22,15 @@ public:
     using Ms = EventQueue::Ms;
     static constexpr Ms TimedLoadEvery = 10000;
 
-    Machine(int index, SimFolder& folder, EventQueue& queue, Trace& trace, ItemLedger& ledger,
-            Ms watchDelay, std::function<void(int)> folderChanged);
+    struct Hooks {
+        // The program changed its folder: its list, other files, or both.
+        std::function<void(bool list, bool copies)> folderChanged;
+        // Whether the engine carries the folder now.
+        std::function<bool()> online;
+    };
+    // index: the ledger's; name: the trace's and the items' (two programs may share a folder).
+    Machine(int index, std::string name, SimFolder& folder, EventQueue& queue, Trace& trace,
+            ItemLedger& ledger, ListWrites& writes, Ms watchDelay, Hooks hooks);
 
     // The program starts, as it does with no history, or closes.
     void Open();
@@ -36,7 +44,8 @@ public:
     // Takes out the item at pick (modulo the count of those that begin with prefix); its text, or
     // nothing.
     std::optional<std::string> Delete(std::uint64_t pick, const std::string& prefix = {});
-    void Move(std::uint64_t from, std::uint64_t to);
+    // False when nothing moved or the save raised.
+    bool Move(std::uint64_t from, std::uint64_t to);
 
     // The folder watch saw something else change the list or its conflict copies.
     void FolderEvent(bool list, bool copies);
@@ -63,8 +72,9 @@ private:
     EventQueue& m_queue;
     Trace& m_trace;
     ItemLedger& m_ledger;
+    ListWrites& m_writes;
     Ms m_watchDelay;
-    std::function<void(int)> m_folderChanged;
+    Hooks m_hooks;
 
     std::unique_ptr<SharedList> m_list;
     RowsState m_rows;

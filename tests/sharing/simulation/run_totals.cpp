@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "run_totals.h"
 
+#include "list_writes.h"
+
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -12,7 +15,21 @@ std::string listed(const std::vector<std::string>& items) {
     return text;
 }
 
+std::string fixed(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+constexpr const char* EngineNames[] = {"Syncthing", "newest file", "merge command"};
+
 } // namespace
+
+double RunTotals::WritesPerChange(const Simulation::Result& result) {
+    return result.changes
+               ? static_cast<double>(result.worstWrites) / static_cast<double>(result.changes)
+               : 0;
+}
 
 void RunTotals::Add(const Simulation::Result& result) {
     ++m_seeds;
@@ -35,6 +52,25 @@ void RunTotals::Add(const Simulation::Result& result) {
     m_longestSettle = std::max(m_longestSettle, result.settledAfter);
     if (result.Failed())
         m_failed.push_back(result.seed);
+    m_deletes += result.deletes;
+    m_byEngine[result.engine] += result.deletes;
+    ++m_runsByEngine[result.engine];
+    m_changes += result.changes;
+    if (result.changes) {
+        ++m_changing;
+        const double perChange = WritesPerChange(result);
+        m_writesPerChange += perChange;
+        if (perChange > m_worstWritesPerChange) {
+            m_worstWritesPerChange = perChange;
+            m_worstWritesSeed = result.seed;
+        }
+    }
+    if (result.longestBurst > m_longestBurst) {
+        m_longestBurst = result.longestBurst;
+        m_burstSeed = result.seed;
+    }
+    m_secondPrograms += result.secondProgram ? 1 : 0;
+    m_editorsBeside += result.editorBeside ? 1 : 0;
 }
 
 void RunTotals::PrintRun(std::ostream& out, const Simulation::Result& result) {
@@ -51,7 +87,16 @@ void RunTotals::PrintRun(std::ostream& out, const Simulation::Result& result) {
     out << ", " << result.cameBack.size() << " came back";
     if (!result.cameBack.empty())
         out << " (" << listed(result.cameBack) << ')';
-    out << ", lists "
+    out << "; ";
+    result.deletes.Print(out, false);
+    out << "; list writes " << result.worstWrites;
+    if (!result.worstWriter.empty())
+        out << " by " << result.worstWriter;
+    out << " for " << result.changes << " list-changing actions (" << fixed(WritesPerChange(result))
+        << " a change), longest burst " << result.longestBurst;
+    if (!result.burstWriter.empty())
+        out << " (" << result.burstWriter << " from " << fixed(result.burstAt / 1000.0) << " s)";
+    out << "; lists "
         << (result.listsEqual      ? "equal"
             : result.apartByEngine ? "apart by an engine tie"
                                    : "DIFFER")
@@ -80,4 +125,20 @@ void RunTotals::Print(std::ostream& out) const {
             out << ' ' << seed;
     }
     out << '\n';
+    m_deletes.Print(out, true);
+    out << '\n';
+    for (int kind = 0; kind < Simulation::EngineKinds; ++kind) {
+        out << "online deletes under " << EngineNames[kind] << " (" << m_runsByEngine[kind]
+            << " runs): ";
+        m_byEngine[kind].PrintOnline(out);
+        out << '\n';
+    }
+    out << "list writes of the program that wrote most, per list-changing action: mean "
+        << fixed(m_changing ? m_writesPerChange / static_cast<double>(m_changing) : 0) << ", worst "
+        << fixed(m_worstWritesPerChange) << " (seed " << m_worstWritesSeed
+        << "), list-changing actions " << m_changes << "; longest burst " << m_longestBurst
+        << " writes by one program within " << Simulation::Ms(ListWrites::BurstWindow / 1000)
+        << " s, no one acting (seed " << m_burstSeed << ")\n";
+    out << "actors: a second program in a machine's folder in " << m_secondPrograms << " runs, "
+        << "an editor beside a program in " << m_editorsBeside << " runs, of " << m_seeds << '\n';
 }

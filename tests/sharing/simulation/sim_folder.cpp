@@ -76,24 +76,32 @@ void SimFolder::Remove(const std::string& name) {
     m_seen.erase(name);
 }
 
-bool SimFolder::NoteProgramWrites(Ms now) {
+SimFolder::Changes SimFolder::NoteProgramWrites(Ms now) {
     std::map<std::string, Stamp> seen;
+    Changes changes;
+    const auto changed = [&](const std::string& name) {
+        (name == ListName ? changes.list : changes.copies) = true;
+    };
     for (const std::string& name : Names()) {
         std::optional<Stamp> current = stamp(name);
         if (!current)
             continue;
         const auto known = m_seen.find(name);
         if (known == m_seen.end() || !(known->second == *current)) {
-            // Only the program writes behind the harness's back, and it writes the list alone.
+            // Only a program writes behind the harness's back, and it writes the list alone.
             setTime(name, TimeNow(now));
             SimFileSystem::NoteChanged(pathOf(m_path, name), now);
             current = stamp(name);
+            if (known == m_seen.end() || !(known->second == *current))
+                changed(name);
         }
         seen.emplace(name, *current);
     }
-    const bool changed = seen != m_seen;
+    for (const auto& [name, ignored] : m_seen)
+        if (!seen.count(name))
+            changed(name);
     m_seen = std::move(seen);
-    return changed;
+    return changes;
 }
 
 std::optional<SimFolder::Stamp> SimFolder::stamp(const std::string& name) const {

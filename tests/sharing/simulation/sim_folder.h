@@ -37,9 +37,13 @@ public:
     void Write(const std::string& name, const std::string& bytes, Ms mtime,
                std::optional<Ms> changed = std::nullopt);
     void Remove(const std::string& name);
-    // Stamps what the program wrote since the folder was last looked at with the time now (within
-    // a tick); true when anything in the folder changed since then.
-    bool NoteProgramWrites(Ms now);
+    // Stamps what a program wrote since the folder was last looked at with the time now (within
+    // a tick), and tells what changed since then: the list, other files (conflict copies).
+    struct Changes {
+        bool list = false;
+        bool copies = false;
+    };
+    Changes NoteProgramWrites(Ms now);
     Ms TimeNow(Ms now) const { return now / m_tick * m_tick; }
 
 private:

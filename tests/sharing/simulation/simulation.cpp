@@ -2,6 +2,7 @@
 #include "simulation.h"
 
 #include "item_ledger.h"
+#include "list_writes.h"
 #include "machine.h"
 #include "merge_engine.h"
 #include "newest_file_engine.h"
@@ -77,6 +78,7 @@ void Simulation::run(Result& result, std::string& traceText) {
     EventQueue queue;
     Trace trace(queue);
     ItemLedger ledger(queue);
+    ListWrites writes;
     Random random(m_seed);
     struct Flush {
         Trace& trace;
@@ -93,7 +95,17 @@ void Simulation::run(Result& result, std::string& traceText) {
     const Ms tick = std::vector<Ms>{1, 4, 16, 1000}[random.Below(4)];
     const int kind = static_cast<int>(random.Below(3));
     const Ms actionsEnd = random.Between(120, 480) * 1000;
+    // A second actor on a machine draws from a stream of its own, so that the others' draws are
+    // the same with it or without.
+    Random later(m_seed ^ 0x5EC07D4C7095ULL);
+    const bool secondProgram = !m_options.oneActorPerMachine && later.Chance(22);
+    const int beside = !m_options.oneActorPerMachine && later.Chance(22)
+                           ? static_cast<int>(later.Below(editor >= 0 ? count - 1 : count))
+                           : -1;
     result.machines = count;
+    result.engine = static_cast<EngineKind>(kind);
+    result.secondProgram = secondProgram;
+    result.editorBeside = beside >= 0;
     if (editor >= 0 && m_options.ownDeletes)
         trace.Log("setup", "the editor deletes only its own lines");
 
@@ -106,47 +118,95 @@ void Simulation::run(Result& result, std::string& traceText) {
     }
     std::filesystem::create_directory("scratch");
 
-    std::vector<std::unique_ptr<Machine>> programs(count);
-    const Engine::Notify notify = [&](int machine, bool list, bool copies) {
-        if (programs[machine])
-            programs[machine]->FolderEvent(list, copies);
+    // A program or an editor on a machine's folder, and the user at it.
+    struct Actor {
+        int folder;
+        std::string name;
+        std::unique_ptr<Machine> program;
+        std::unique_ptr<TextEditor> editor;
+        std::unique_ptr<User> user;
+    };
+    std::vector<Actor> actors;
+    const auto programsIn = [&actors](int folder, const Machine* besides, auto&& call) {
+        for (Actor& actor : actors)
+            if (actor.folder == folder && actor.program && actor.program.get() != besides)
+                call(*actor.program);
+    };
+    const Engine::Notify notify = [&](int folder, bool list, bool copies) {
+        programsIn(folder, nullptr, [&](Machine& program) { program.FolderEvent(list, copies); });
     };
     std::unique_ptr<Engine> engine;
-    if (kind == 0)
+    if (kind == Syncthing)
         engine =
             std::make_unique<SyncthingEngine>(folderList, queue, trace, random.Split(), notify);
-    else if (kind == 1)
+    else if (kind == NewestFile)
         engine =
             std::make_unique<NewestFileEngine>(folderList, queue, trace, random.Split(), notify);
     else
         engine = std::make_unique<MergeEngine>(folderList, queue, trace, random.Split(), notify,
                                                "scratch");
-    const auto folderChanged = [&](int machine) { engine->Touched(machine); };
+    // Another program in the folder hears of a write through its folder watch, as the engine
+    // does.
+    const auto addProgram = [&](int folder, const std::string& name, Ms watchDelay) {
+        const int index = static_cast<int>(actors.size());
+        Actor& actor = actors.emplace_back(Actor{folder, name, nullptr, nullptr, nullptr});
+        Machine::Hooks hooks;
+        hooks.folderChanged = [&, folder, index](bool list, bool copies) {
+            engine->Touched(folder);
+            programsIn(folder, actors[static_cast<std::size_t>(index)].program.get(),
+                       [&](Machine& program) { program.FolderEvent(list, copies); });
+        };
+        hooks.online = [&, folder] { return engine->Online(folder); };
+        actor.program = std::make_unique<Machine>(index, name, *folders[folder], queue, trace,
+                                                  ledger, writes, watchDelay, std::move(hooks));
+    };
+    const auto addEditor = [&](int folder, const std::string& name) {
+        const int index = static_cast<int>(actors.size());
+        Actor& actor = actors.emplace_back(Actor{folder, name, nullptr, nullptr, nullptr});
+        actor.editor = std::make_unique<TextEditor>(
+            index, name, *folders[folder], queue, trace, ledger, [&, folder] {
+                engine->Touched(folder);
+                programsIn(folder, nullptr,
+                           [](Machine& program) { program.FolderEvent(true, false); });
+            });
+    };
+    const auto addUser = [&](const std::string& name, Random userRandom) {
+        Actor& actor = actors.back();
+        actor.user = std::make_unique<User>(name, actor.folder, actor.program.get(),
+                                            actor.editor.get(), *engine, queue, writes, userRandom,
+                                            m_options.ownDeletes, m_options.noDeletes);
+    };
 
-    std::unique_ptr<TextEditor> textEditor;
-    std::vector<std::unique_ptr<User>> users;
     for (int machine = 0; machine < count; ++machine) {
+        const std::string name = "m" + std::to_string(machine + 1);
         if (machine == editor)
-            textEditor = std::make_unique<TextEditor>(machine, *folders[machine], queue, trace,
-                                                      ledger, folderChanged);
+            addEditor(machine, name);
         else
-            programs[machine] =
-                std::make_unique<Machine>(machine, *folders[machine], queue, trace, ledger,
-                                          random.Between(20, 500), folderChanged);
-        users.push_back(std::make_unique<User>(
-            machine, programs[machine].get(), machine == editor ? textEditor.get() : nullptr,
-            *engine, queue, random.Split(), m_options.ownDeletes, m_options.noDeletes));
+            addProgram(machine, name, random.Between(20, 500));
+        addUser((machine == editor ? "e" : "m") + std::to_string(machine + 1), random.Split());
+    }
+    std::string extras;
+    if (secondProgram) {
+        addProgram(0, "m1b", later.Between(20, 500));
+        addUser("m1b", later.Split());
+        extras += ", a second program m1b in m1's folder";
+    }
+    if (beside >= 0) {
+        const std::string name = "e" + std::to_string(beside + 1);
+        addEditor(beside, name);
+        addUser(name, later.Split());
+        extras += ", an editor " + name + " beside m" + std::to_string(beside + 1) + "'s program";
     }
     result.setup = std::to_string(count) + " machines" + (editor >= 0 ? " (one an editor)" : "") +
-                   ", " + engine->Describe() + ", file times in " + std::to_string(tick) +
+                   extras + ", " + engine->Describe() + ", file times in " + std::to_string(tick) +
                    " ms, actions for " + std::to_string(actionsEnd / 1000) + " s";
     trace.Log("setup", result.setup);
 
     engine->Start();
-    for (int machine = 0; machine < count; ++machine) {
-        if (programs[machine])
-            programs[machine]->Open();
-        users[machine]->Start(actionsEnd);
+    for (Actor& actor : actors) {
+        if (actor.program)
+            actor.program->Open();
+        actor.user->Start(actionsEnd);
     }
     // A storm of events that holds the virtual clock still would never end the run.
     constexpr std::size_t MaxEvents = 2'000'000;
@@ -159,8 +219,8 @@ void Simulation::run(Result& result, std::string& traceText) {
     }
 
     trace.Log("setup", "settling");
-    for (const std::unique_ptr<User>& user : users)
-        user->Finish();
+    for (Actor& actor : actors)
+        actor.user->Finish();
     Ms lastChange = queue.Now();
     std::size_t lines = trace.Size();
     while (queue.RunNext(lastChange + Quiet)) {
@@ -175,19 +235,29 @@ void Simulation::run(Result& result, std::string& traceText) {
     }
     result.settledAfter = lastChange - actionsEnd;
 
-    std::vector<std::string> lists, files;
-    result.listsEqual = true;
-    for (int machine = 0; machine < count; ++machine) {
-        const std::optional<SimFolder::File> file = folders[machine]->Read(SimFolder::ListName);
+    std::vector<std::string> files;
+    for (const std::unique_ptr<SimFolder>& folder : folders) {
+        const std::optional<SimFolder::File> file = folder->Read(SimFolder::ListName);
         files.push_back(file ? file->bytes : std::string());
-        lists.push_back(programs[machine] ? programs[machine]->Rows() : files.back());
-        result.listsEqual =
-            result.listsEqual && lists.back() == files.back() && files.back() == files.front();
-        trace.Log("m" + std::to_string(machine + 1), "ends with " + Trace::Items(lists.back()));
-        if (programs[machine])
-            result.raised += programs[machine]->Raised();
-        result.actions += users[machine]->Actions();
     }
+    // Every program's rows, and the file of a machine with none.
+    std::vector<std::string> lists;
+    result.listsEqual = true;
+    for (const Actor& actor : actors) {
+        const std::string& file = files[static_cast<std::size_t>(actor.folder)];
+        if (actor.program)
+            lists.push_back(actor.program->Rows());
+        else if (actor.folder == editor)
+            lists.push_back(file);
+        else
+            continue;
+        result.listsEqual = result.listsEqual && lists.back() == file && file == files.front();
+        trace.Log(actor.name, "ends with " + Trace::Items(lists.back()));
+        if (actor.program)
+            result.raised += actor.program->Raised();
+    }
+    for (const Actor& actor : actors)
+        result.actions += actor.user->Actions();
     result.apartByEngine = !result.listsEqual && engine->LeavesApart();
     ItemLedger::Final final = ledger.Judge(lists, result.apartByEngine);
     result.added = ledger.AddedCount();
@@ -195,9 +265,17 @@ void Simulation::run(Result& result, std::string& traceText) {
     result.lostUnseen = std::move(final.lostUnseen);
     result.lostAfterClose = std::move(final.lostAfterClose);
     result.cameBack = std::move(final.cameBack);
+    result.deletes = final.deletes;
     result.longestMissing = ledger.LongestMissing();
     result.longestMissingAfterRestart = ledger.LongestMissingAfterRestart();
     result.longestMissingItem = ledger.LongestMissingItem();
+    const ListWrites::Figures figures = writes.Judge();
+    result.changes = figures.changes;
+    result.worstWrites = figures.worstWrites;
+    result.worstWriter = figures.worstProgram;
+    result.longestBurst = figures.longestBurst;
+    result.burstWriter = figures.burstProgram;
+    result.burstAt = figures.burstAt;
 
     if (!result.lost.empty())
         result.failures.push_back(std::to_string(result.lost.size()) + " items lost");

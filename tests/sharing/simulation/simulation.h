@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "delete_counts.h"
 #include "event_queue.h"
 
 #include <cstdint>
@@ -9,18 +10,24 @@
 
 // One run of two to four machines sharing the list through one kind of sync engine, all chosen
 // by the seed: users act for a few virtual minutes, then the engine settles with everyone online
-// and idle, and the lists are judged. The same seed gives the same run.
+// and idle, and the lists are judged. The same seed gives the same run. Some runs have a second
+// program in the first machine's folder, or an editor beside a program.
 class Simulation {
 public:
     using Ms = EventQueue::Ms;
     // Nothing changed for this long: settled.
     static constexpr Ms Quiet = 180000;
     static constexpr Ms MaxSettle = 3600000;
+    enum EngineKind { Syncthing, NewestFile, Merge };
+    static constexpr int EngineKinds = 3;
 
     struct Result {
         std::uint64_t seed = 0;
         std::string setup;
+        EngineKind engine = Syncthing;
         int machines = 0;
+        bool secondProgram = false;
+        bool editorBeside = false;
         std::size_t actions = 0;
         std::size_t added = 0;
         std::size_t raised = 0;
@@ -30,6 +37,15 @@ public:
         // history lives in memory only. Counted, not yet failed.
         std::vector<std::string> lostAfterClose;
         std::vector<std::string> cameBack;
+        DeleteCounts deletes;
+        // The user actions that changed a list, and the list writes of the program that wrote
+        // most; the most one program wrote within ListWrites::BurstWindow, no user acting.
+        std::size_t changes = 0;
+        std::size_t worstWrites = 0;
+        std::string worstWriter;
+        std::size_t longestBurst = 0;
+        std::string burstWriter;
+        Ms burstAt = 0;
         bool listsEqual = false;
         // Apart by a tie the engine leaves, which no program's save settles.
         bool apartByEngine = false;
@@ -49,6 +65,9 @@ public:
         // leave out what a delete can prove, to see what else fails.
         bool ownDeletes = false;
         bool noDeletes = false;
+        // No second program in a folder, no editor beside a program; every other draw of a run
+        // stays as its seed gives it.
+        bool oneActorPerMachine = false;
     };
     explicit Simulation(std::uint64_t seed) : m_seed(seed) {}
     Simulation(std::uint64_t seed, Options options) : m_seed(seed), m_options(options) {}

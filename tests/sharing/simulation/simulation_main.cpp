@@ -4,6 +4,8 @@
 //   sharing_simulation --count N [--first-seed S]     N seeds from S
 //   sharing_simulation --seed S [--trace]             one seed; --trace prints its trace
 //   --own-deletes, --no-deletes                      users delete only their own items, or none
+//   --one-actor-per-machine                          no second program in a folder, no editor
+//                                                    beside a program
 // Exits 1 when a run failed; the first failing run's trace is printed.
 #include "run_totals.h"
 #include "simulation.h"
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
             options.ownDeletes = true;
         else if (option == "--no-deletes")
             options.noDeletes = true;
+        else if (option == "--one-actor-per-machine")
+            options.oneActorPerMachine = true;
         else {
             std::cerr << "usage: " << argv[0]
                       << " [--seconds N | --count N] [--first-seed S] | --seed S [--trace]\n";

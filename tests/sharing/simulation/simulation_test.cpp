@@ -14,6 +14,8 @@ namespace {
 struct Regression {
     std::uint64_t seed;
     bool ownDeletes, noDeletes;
+    // Those found while every machine had one actor, a program or an editor, run as they were.
+    bool oneActorPerMachine = true;
 };
 const std::vector<Regression> RegressionSeeds = {
     // A save that only deleted an item the other machine deleted too was taken as carried by the
@@ -82,6 +84,7 @@ TEST(SimulationTest, RegressionSeedsPass) {
         Simulation::Options options;
         options.ownDeletes = regression.ownDeletes;
         options.noDeletes = regression.noDeletes;
+        options.oneActorPerMachine = regression.oneActorPerMachine;
         expectPasses(Simulation(regression.seed, options).Run(), traced);
     }
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_editor.h"
 
-TextEditor::TextEditor(int index, SimFolder& folder, EventQueue& queue, Trace& trace,
-                       ItemLedger& ledger, std::function<void(int)> folderChanged)
-    : m_index(index), m_name("m" + std::to_string(index + 1)), m_folder(folder), m_queue(queue),
-      m_trace(trace), m_ledger(ledger), m_folderChanged(std::move(folderChanged)) {}
+TextEditor::TextEditor(int index, std::string name, SimFolder& folder, EventQueue& queue,
+                       Trace& trace, ItemLedger& ledger, std::function<void()> folderChanged)
+    : m_index(index), m_name(std::move(name)), m_folder(folder), m_queue(queue), m_trace(trace),
+      m_ledger(ledger), m_folderChanged(std::move(folderChanged)) {}
 
 void TextEditor::Open() {
     const std::optional<SimFolder::File> file = m_folder.Read(SimFolder::ListName);
@@ -12,10 +12,10 @@ void TextEditor::Open() {
     m_trace.Log(m_name, "editor opens " + Trace::Items(*m_open));
 }
 
-void TextEditor::Write(const std::vector<std::string>& added, std::optional<std::uint64_t> pick,
+bool TextEditor::Write(const std::vector<std::string>& added, std::optional<std::uint64_t> pick,
                        const std::string& prefix) {
     if (!m_open)
-        return;
+        return false;
     std::string text = std::move(*m_open);
     m_open.reset();
     std::string change;
@@ -25,7 +25,7 @@ void TextEditor::Write(const std::vector<std::string>& added, std::optional<std:
         const std::set<std::string> had = ItemLedger::ItemsOf(text);
         for (const std::string& item : ItemLedger::ItemsOf(now->bytes))
             if (!had.count(item)) {
-                m_ledger.Deleted(item);
+                m_ledger.Deleted(item, DeleteCounts::Discard, m_index);
                 change += (change.empty() ? "discards " : " ") + item;
             }
         if (!change.empty())
@@ -40,7 +40,7 @@ void TextEditor::Write(const std::vector<std::string>& added, std::optional<std:
         const std::size_t end = text.find("\r\n", start);
         const std::string item = text.substr(start, end - start);
         text.erase(start, end + 2 - start);
-        m_ledger.Deleted(item);
+        m_ledger.Deleted(item, DeleteCounts::Editor, m_index);
         change += "deletes " + item;
     }
     for (const std::string& item : added) {
@@ -50,5 +50,6 @@ void TextEditor::Write(const std::vector<std::string>& added, std::optional<std:
     }
     m_trace.Log(m_name, "editor writes, " + change);
     m_folder.Write(SimFolder::ListName, text, m_folder.TimeNow(m_queue.Now()));
-    m_folderChanged(m_index);
+    m_folderChanged();
+    return true;
 }

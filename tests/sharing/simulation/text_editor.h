@@ -11,20 +11,22 @@
 #include <optional>
 #include <string>
 
-// A machine with no program: now and then a text editor opens the list, and a while later writes
-// back what it read with a line or two added or one deleted, whatever came meanwhile.
+// A text editor on a machine, with or without the program beside it: now and then it opens the
+// list, and a while later writes back what it read with a line or two added or one deleted,
+// whatever came meanwhile.
 class TextEditor {
 public:
     using Ms = EventQueue::Ms;
 
-    TextEditor(int index, SimFolder& folder, EventQueue& queue, Trace& trace, ItemLedger& ledger,
-               std::function<void(int)> folderChanged);
+    // index: the ledger's; name: the trace's.
+    TextEditor(int index, std::string name, SimFolder& folder, EventQueue& queue, Trace& trace,
+               ItemLedger& ledger, std::function<void()> folderChanged);
 
     bool Editing() const { return m_open.has_value(); }
     void Open();
     // Writes the text read with the change: added items, or the line at pick (among those that
-    // begin with prefix) deleted.
-    void Write(const std::vector<std::string>& added, std::optional<std::uint64_t> pick,
+    // begin with prefix) deleted; false when it had nothing open.
+    bool Write(const std::vector<std::string>& added, std::optional<std::uint64_t> pick,
                const std::string& prefix);
 
 private:
@@ -34,6 +36,6 @@ private:
     EventQueue& m_queue;
     Trace& m_trace;
     ItemLedger& m_ledger;
-    std::function<void(int)> m_folderChanged;
+    std::function<void()> m_folderChanged;
     std::optional<std::string> m_open;
 };

@@ -2,23 +2,26 @@
 #pragma once
 
 #include "engine.h"
+#include "list_writes.h"
 #include "machine.h"
 #include "random.h"
 #include "text_editor.h"
 
 #include <cstddef>
 
-// The person at one machine: adds, deletes, edits and moves items at random moments (some on the
-// second, so that machines collide), bursts of adds, restarts the program, takes the machine
-// offline a while; or, on a machine with no program, edits the file in a text editor.
+// The person at one program or text editor: adds, deletes, edits and moves items at random moments
+// (some on the second, so that machines collide), bursts of adds, restarts the program, takes the
+// machine offline a while; or edits the file in a text editor. Every action is told to the run's
+// ListWrites.
 class User {
 public:
     using Ms = EventQueue::Ms;
 
-    // ownDeletes: the user deletes only items typed on this machine, so that no two machines
+    // name: what the user's items begin with, unique in the run; folder: the machine's, as the
+    // engine knows it. ownDeletes: the user deletes only its own items, so that no two users
     // delete the same item.
-    User(int index, Machine* program, TextEditor* editor, Engine& engine, EventQueue& queue,
-         Random random, bool ownDeletes, bool noDeletes);
+    User(std::string name, int folder, Machine* program, TextEditor* editor, Engine& engine,
+         EventQueue& queue, ListWrites& writes, Random random, bool ownDeletes, bool noDeletes);
 
     void Start(Ms until);
     // The run is ending: the machine back online and its program running.
@@ -32,12 +35,15 @@ private:
     void actInEditor();
     void goOffline();
     std::string newItem();
+    void add(const std::string& item);
 
-    int m_index;
+    std::string m_name;
+    int m_folder;
     Machine* m_program;
     TextEditor* m_editor;
     Engine& m_engine;
     EventQueue& m_queue;
+    ListWrites& m_writes;
     Random m_random;
     Ms m_until = 0;
     Ms m_gap;

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "item_ledger.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// One delete of "a" by machine 0 at 10 s, machine 0 or 1 perhaps closing at another time, and
+// the lists the run ends with; where the delete is counted.
+struct Case {
+    const char* name;
+    DeleteCounts::By by;
+    std::optional<int> closing;
+    EventQueue::Ms closedAt;
+    std::vector<std::string> lists;
+    std::size_t closedAfter, back, backAfterClose;
+};
+
+TEST(ItemLedgerTest, ADeleteThatCameBackIsCountedByWhy) {
+    using D = DeleteCounts;
+    const std::vector<std::string> kept = {"a\r\nb\r\n", "b\r\n"}, gone = {"b\r\n", "b\r\n"};
+    const std::vector<Case> cases = {
+        {"its program closed after it", D::Online, 0, 20000, kept, 1, 0, 1},
+        {"its program closed before it", D::Offline, 0, 5000, kept, 0, 1, 0},
+        {"another program closed", D::Online, 1, 20000, kept, 0, 1, 0},
+        {"held, though its program closed", D::Online, 0, 20000, gone, 1, 0, 0},
+        {"an editor's, a program closing after", D::Editor, 0, 20000, kept, 0, 1, 0},
+        {"a stale discard", D::Discard, std::nullopt, 0, kept, 0, 1, 0},
+    };
+    for (const Case& test : cases) {
+        EventQueue queue;
+        ItemLedger ledger(queue);
+        queue.At(0, [&] { ledger.Added("a", 1, true); });
+        queue.At(10000, [&] { ledger.Deleted("a", test.by, 0); });
+        if (test.closing)
+            queue.At(test.closedAt, [&] { ledger.Closed(*test.closing); });
+        while (queue.RunNext(60000)) {
+        }
+        const D counts = ledger.Judge(test.lists, false).deletes;
+        D expected;
+        expected.made[test.by] = 1;
+        expected.closedAfter[test.by] = test.closedAfter;
+        expected.back[test.by] = test.back;
+        expected.backAfterClose[test.by] = test.backAfterClose;
+        EXPECT_EQ(counts.made, expected.made) << test.name;
+        EXPECT_EQ(counts.closedAfter, expected.closedAfter) << test.name;
+        EXPECT_EQ(counts.back, expected.back) << test.name;
+        EXPECT_EQ(counts.backAfterClose, expected.backAfterClose) << test.name;
+        EXPECT_EQ(counts.Deletes(), test.by == D::Discard ? 0u : 1u) << test.name;
+    }
+}
+
+} // namespace
