@@ -352,23 +352,9 @@ std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
         for (auto& entry : counts)
             entry.second.seen = 0;
         countIn(*m_texts[k].bytes, &Count::seen);
-        std::vector<std::string_view> lacked;
         for (const auto& [line, count] : counts)
-            if (count.seen < count.base && !doubtful.count(line))
-                lacked.push_back(line);
-        // A put-back of this process's since gave the file the lines that version lacked: a
-        // writer who then lacks them had them and took them out.
-        for (std::size_t later = k + 1; later < m_texts.size() && !lacked.empty(); ++later) {
-            if (!m_texts[later].ours || *m_texts[later].bytes == other)
-                continue;
-            for (auto& entry : counts)
-                entry.second.seen = 0;
-            countIn(*m_texts[later].bytes, &Count::seen);
-            std::erase_if(lacked, [&](std::string_view line) {
-                return counts[line].seen >= counts[line].base;
-            });
-        }
-        doubtful.insert(lacked.begin(), lacked.end());
+            if (count.seen < count.base)
+                doubtful.insert(line);
     }
     if (doubtful.empty())
         return base.bytes;

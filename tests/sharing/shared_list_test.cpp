@@ -628,23 +628,4 @@ TEST(SharedListTest, AnEditorsSecondDeleteOfATypedItemHolds) {
     }
 }
 
-// A file made from a put-back carries it: what it lacks of the put-back, its writer took out.
-TEST(SharedListTest, ADeleteFromAPutBackHolds) {
-    TempDir dir;
-    TempDir::write(Name, std::string());
-    Machine one(Name);
-    one.load();
-    one.type("b");
-    one.type("e");
-    // A list that never had them replaces the file: both go back.
-    TempDir::write(Name, list("ot"));
-    one.changed();
-    ASSERT_EQ(TempDir::read(Name), list("otbe"));
-    // A writer of that list takes b out and adds h.
-    TempDir::write(Name, list("oteh"));
-    one.changed();
-    EXPECT_EQ(TempDir::read(Name), list("oteh"));
-    EXPECT_EQ(one.shown(), list("oteh"));
-}
-
 } // namespace

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 void ItemLedger::Added(const std::string& item, int machine, bool typed) {
-    m_items.emplace(item, Item{machine, typed, false, false, std::nullopt, m_clock.Now()});
+    m_items.emplace(item, Item{machine, typed, false, false, {}, std::nullopt, m_clock.Now()});
 }
 
 void ItemLedger::Closed(int machine) {
@@ -23,8 +23,10 @@ void ItemLedger::Deleted(const std::string& item, DeleteCounts::By by, int machi
 void ItemLedger::Rows(int machine, const std::optional<std::string>& text) {
     const std::set<std::string> shown = text ? ItemsOf(*text) : std::set<std::string>();
     for (const std::string& name : shown)
-        if (const auto item = m_items.find(name); item != m_items.end())
+        if (const auto item = m_items.find(name); item != m_items.end()) {
             item->second.seen = true;
+            item->second.shownBy.emplace(machine, m_clock.Now());
+        }
     for (auto& [name, item] : m_items) {
         if (item.machine != machine || !item.typed || item.deleted)
             continue;
@@ -69,7 +71,8 @@ ItemLedger::Final ItemLedger::Judge(const std::vector<std::string>& lists, bool 
             const auto closed = m_closed.find(item.machine);
             if (!item.seen && !item.typed)
                 final.lostUnseen.push_back(name);
-            else if (item.typed && closed != m_closed.end() && closed->second >= item.added)
+            else if (item.typed ? closed != m_closed.end() && closed->second >= item.added
+                                : forgotten(item))
                 final.lostAfterClose.push_back(name);
             else
                 final.lost.push_back(name);
@@ -103,4 +106,13 @@ std::set<std::string> ItemLedger::ItemsOf(const std::string& text) {
         at = end + 2;
     }
     return items;
+}
+
+bool ItemLedger::forgotten(const Item& item) const {
+    // An item from an editor is a program's to keep only while one that showed it runs on: every
+    // program that showed it closed since, each knowing nothing of it when it started again.
+    return std::all_of(item.shownBy.begin(), item.shownBy.end(), [&](const auto& shown) {
+        const auto closed = m_closed.find(shown.first);
+        return closed != m_closed.end() && closed->second >= shown.second;
+    });
 }

@@ -29,8 +29,9 @@ public:
     struct Final {
         // Items not deleted that some list lacks: lost once a program had shown them, or never
         // shown by any (an editor's write the engine overwrote before a program read it). Of the
-        // lost, those typed on a machine whose program closed afterwards: the program no longer
-        // knew them for its own, its history living in memory only.
+        // lost, those typed on a machine whose program closed afterwards, and an editor's that
+        // every program that showed them closed since: the program no longer knew them, its history
+        // living in memory only.
         std::vector<std::string> lost;
         std::vector<std::string> lostAfterClose;
         std::vector<std::string> lostUnseen;
@@ -56,6 +57,8 @@ private:
         bool typed;
         bool deleted = false;
         bool seen = false;
+        // When each program first showed it: one that closed since forgot where it came from.
+        std::map<int, Ms> shownBy;
         std::optional<Ms> missingSince;
         Ms added = 0;
     };
@@ -66,6 +69,7 @@ private:
         Ms at;
     };
     void endMissing(const std::string& name, Item& item);
+    bool forgotten(const Item& item) const;
 
     const EventQueue& m_clock;
     std::map<std::string, Item> m_items;

@@ -52,4 +52,30 @@ TEST(ItemLedgerTest, ADeleteThatCameBackIsCountedByWhy) {
     }
 }
 
+// An editor's item a stale list drops is lost, unless every program that showed it has closed
+// since: a program knows only what it saw while it ran.
+TEST(ItemLedgerTest, AnEditorsItemIsForgottenOnlyWhenEveryProgramThatShowedItClosed) {
+    struct Forget {
+        const char* name;
+        std::vector<int> closing;
+        bool forgotten;
+    };
+    for (const Forget& test :
+         {Forget{"both closed since", {0, 1}, true}, Forget{"one still runs", {0}, false},
+          Forget{"none closed", {}, false}}) {
+        EventQueue queue;
+        ItemLedger ledger(queue);
+        queue.At(0, [&] { ledger.Added("e", 2, false); });
+        queue.At(1000, [&] { ledger.Rows(0, std::string("e\r\n")); });
+        queue.At(2000, [&] { ledger.Rows(1, std::string("e\r\n")); });
+        for (const int machine : test.closing)
+            queue.At(3000, [&, machine] { ledger.Closed(machine); });
+        while (queue.RunNext(60000)) {
+        }
+        const ItemLedger::Final final = ledger.Judge({"x\r\n", "x\r\n"}, false);
+        EXPECT_EQ(final.lostAfterClose.size(), test.forgotten ? 1u : 0u) << test.name;
+        EXPECT_EQ(final.lost.size(), test.forgotten ? 0u : 1u) << test.name;
+    }
+}
+
 } // namespace

@@ -6,12 +6,6 @@
 #include <algorithm>
 #include <string_view>
 
-ListWrites::ListWrites() : m_previous(FileSystem::install(this)) {}
-
-ListWrites::~ListWrites() {
-    FileSystem::install(m_previous);
-}
-
 int ListWrites::rename(const char* from, const char* to) {
     const int renamed = FileSystem::rename(from, to);
     const std::string_view target = to;

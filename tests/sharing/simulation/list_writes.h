@@ -3,7 +3,7 @@
 
 #include "event_queue.h"
 
-#include "tasks/file_system.h"
+#include "sim_file_system.h"
 
 #include <cstddef>
 #include <map>
@@ -13,16 +13,11 @@
 // The list writes of a run's programs and the user actions that call for them: how many writes an
 // action costs, and the writes no one called for. It stands in for the file system while it
 // lives, so that every write a program makes is seen, not only the last of a call.
-class ListWrites : public FileSystem {
+class ListWrites : public SimFileSystem {
 public:
     using Ms = EventQueue::Ms;
     // Writes this close together with no user action among them: two writers arguing.
     static constexpr Ms BurstWindow = 10000;
-
-    ListWrites();
-    ~ListWrites() override;
-    ListWrites(const ListWrites&) = delete;
-    ListWrites& operator=(const ListWrites&) = delete;
 
     int rename(const char* from, const char* to) override;
     // Lists renamed into place so far, by anyone.
@@ -47,7 +42,6 @@ public:
     Figures Judge() const;
 
 private:
-    FileSystem* m_previous;
     std::size_t m_renamed = 0;
     std::size_t m_changes = 0;
     std::vector<Ms> m_acted;

@@ -6,7 +6,6 @@
 #include "machine.h"
 #include "merge_engine.h"
 #include "newest_file_engine.h"
-#include "sim_file_system.h"
 #include "sim_folder.h"
 #include "syncthing_engine.h"
 #include "text_editor.h"
@@ -74,7 +73,6 @@ Simulation::Result Simulation::Run(bool keepTrace) {
 
 void Simulation::run(Result& result, std::string& traceText) {
     RunFolder runFolder;
-    SimFileSystem fileSystem;
     EventQueue queue;
     Trace trace(queue);
     ItemLedger ledger(queue);
