@@ -64,12 +64,13 @@ std::optional<std::string> SharedList::Changed(const Rows& rows) {
 
 bool SharedList::rewrittenHere(std::string_view bytes,
                                const std::optional<ListFile::Stamp>& stamp) const {
-    // Only a writer on this machine counts: a version an engine brings back keeps its time, and
-    // one made elsewhere anew may hold the same bytes by chance, its writer never having had
-    // what this process has since. A save replaces the file within moments of writing it.
-    constexpr long long Moment = 100000000;
-    return stamp && stamp->changed >= stamp->modified &&
-           stamp->changed - stamp->modified < Moment && m_history.Rewritten(bytes, stamp->modified);
+    // Only a writer on this machine counts: a version an engine brings, made before it reached
+    // this machine, was written before its file here was made (file systems stamp both with a
+    // clock of a few milliseconds, so a file made and written at once has the two alike); and one
+    // made elsewhere anew may hold the same bytes by chance, its writer never having had what
+    // this process has since.
+    return stamp && stamp->born && stamp->modified >= *stamp->born &&
+           m_history.Rewritten(bytes, stamp->modified);
 }
 
 std::optional<std::string> SharedList::arrived(const Rows& rows, std::string bytes) {

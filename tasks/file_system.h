@@ -35,6 +35,9 @@ public:
     virtual int ftruncate(int fd, off_t length);
     virtual int fsync(int fd);
     virtual int fstat(int fd, struct stat* status);
+    // When the open file was made, in nanoseconds since 1970; false where the file system does not
+    // keep it, or where it is not to be trusted (Windows keeps a replaced file's across a replace).
+    virtual bool birthTime(int fd, long long* nanoseconds);
     virtual int fchmod(int fd, mode_t mode);
     virtual int flock(int fd, int operation);
     virtual int close(int fd);

@@ -32,6 +32,21 @@ int FileSystem::fsync(int fd) {
 int FileSystem::fstat(int fd, struct stat* status) {
     return ::fstat(fd, status);
 }
+bool FileSystem::birthTime(int fd, long long* nanoseconds) {
+#if defined(__linux__) && defined(STATX_BTIME)
+    struct statx status;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &status) != 0 ||
+        !(status.stx_mask & STATX_BTIME))
+        return false;
+    *nanoseconds =
+        static_cast<long long>(status.stx_btime.tv_sec) * 1000000000LL + status.stx_btime.tv_nsec;
+    return true;
+#else
+    (void)fd;
+    (void)nanoseconds;
+    return false;
+#endif
+}
 int FileSystem::fchmod(int fd, mode_t mode) {
     return ::fchmod(fd, mode);
 }

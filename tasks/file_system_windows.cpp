@@ -208,6 +208,10 @@ int FileSystem::fsync(int fd) {
 }
 
 // Devices (NUL, CON, COM1 and the like) come out as character devices, which the list refuses.
+bool FileSystem::birthTime(int, long long*) {
+    return false;
+}
+
 int FileSystem::fstat(int fd, struct stat* status) {
     *status = {};
     const HANDLE handle = handleOf(fd);

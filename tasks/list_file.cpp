@@ -194,14 +194,17 @@ std::optional<ListFile::Stamp> ListFile::StampOf(std::size_t size) const {
         static_cast<std::size_t>(status.st_size) != size)
         return std::nullopt;
     constexpr long long Second = 1000000000;
+    Stamp stamp;
 #ifdef _WIN32
-    // Windows keeps when the file was made where POSIX keeps its last change: a replace makes it.
-    return Stamp{static_cast<long long>(status.st_mtime) * Second,
-                 static_cast<long long>(status.st_ctime) * Second};
+    stamp.modified = static_cast<long long>(status.st_mtime) * Second;
 #else
-    return Stamp{static_cast<long long>(status.st_mtim.tv_sec) * Second + status.st_mtim.tv_nsec,
-                 static_cast<long long>(status.st_ctim.tv_sec) * Second + status.st_ctim.tv_nsec};
+    stamp.modified =
+        static_cast<long long>(status.st_mtim.tv_sec) * Second + status.st_mtim.tv_nsec;
 #endif
+    long long born = 0;
+    if (fs.birthTime(handle.get(), &born))
+        stamp.born = born;
+    return stamp;
 }
 
 std::string ListFile::Target() const {

@@ -29,12 +29,12 @@ public:
     // The same, unless the file holds exactly the known bytes: then nothing, and no buffer of the
     // file's size is made, so an unchanged list is checked cheaply.
     std::optional<std::string> ReadIfChanged(std::string_view known) const;
-    // When the file's bytes were written, and when it was put in place here, in nanoseconds. A
-    // sync engine gives the versions it brings their writer's time, so only a file written on
-    // this machine has the two close together.
+    // When the file's bytes were written, and when the file was made here, in nanoseconds. A
+    // sync engine makes the file, then gives it the time its writer wrote it, which came before:
+    // only a file written where it was made was written after it was made.
     struct Stamp {
         long long modified = 0;
-        long long changed = 0;
+        std::optional<long long> born;
     };
     // The file's stamp while it is a regular file of this size.
     std::optional<Stamp> StampOf(std::size_t size) const;

@@ -3,6 +3,7 @@
 
 #include "sim_folder.h"
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -18,22 +19,26 @@ SimFileSystem::~SimFileSystem() {
     FileSystem::install(m_previous);
 }
 
-void SimFileSystem::NoteChanged(const std::string& path, Ms at) {
+void SimFileSystem::NoteMade(const std::string& path, Ms at, bool local) {
     struct stat status;
-    if (installed && ::stat(path.c_str(), &status) == 0)
-        installed->m_changed[{status.st_dev, status.st_ino}] = at;
+    if (!installed || ::stat(path.c_str(), &status) != 0)
+        return;
+    const long long nanoseconds = (SimFolder::Epoch * 1000 + at) * 1000000LL;
+    // What an engine brings was written before it arrived, however close the two times are.
+    const long long written =
+        static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
+    installed->m_born[{status.st_dev, status.st_ino}] =
+        local ? nanoseconds : std::max(nanoseconds, written + 1);
 }
 
-int SimFileSystem::fstat(int fd, struct stat* status) {
-    const int result = FileSystem::fstat(fd, status);
-    if (result != 0)
-        return result;
-    if (const auto changed = m_changed.find({status->st_dev, status->st_ino});
-        changed != m_changed.end()) {
-        const Ms at = changed->second;
-        const Ms whole = at >= 0 ? at / 1000 : (at - 999) / 1000;
-        status->st_ctim.tv_sec = static_cast<time_t>(SimFolder::Epoch + whole);
-        status->st_ctim.tv_nsec = static_cast<long>((at - whole * 1000) * 1000000);
-    }
-    return result;
+bool SimFileSystem::birthTime(int fd, long long* nanoseconds) {
+    struct stat status;
+    if (FileSystem::fstat(fd, &status) != 0)
+        return false;
+    // A file no one made on the virtual clock tells nothing.
+    const auto born = m_born.find({status.st_dev, status.st_ino});
+    if (born == m_born.end())
+        return false;
+    *nanoseconds = born->second;
+    return true;
 }

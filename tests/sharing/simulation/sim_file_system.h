@@ -9,11 +9,10 @@
 #include <string>
 #include <utility>
 
-// The file system the programs see during a run: the real one, but with each file's change time
-// on the virtual clock, as the machine that holds the file would have it. A program's or an
-// editor's write changes the file when it is written; an engine's brings a version with its
-// writer's modification time and changes it on arrival. The real change time is the real
-// clock's, which would tell nothing of where a version was written.
+// The file system the programs see during a run: the real one, but with each file's birth time on
+// the virtual clock, as the machine that holds the file would have it. A program or an editor makes
+// a file and writes it at once; an engine makes it on arrival and gives it the time its writer
+// wrote it, earlier. The real birth time is the real clock's, which would tell nothing here.
 class SimFileSystem : public FileSystem {
 public:
     using Ms = EventQueue::Ms;
@@ -23,12 +22,13 @@ public:
     SimFileSystem(const SimFileSystem&) = delete;
     SimFileSystem& operator=(const SimFileSystem&) = delete;
 
-    // The file under path was put in place at this virtual time; nothing while no run is on.
-    static void NoteChanged(const std::string& path, Ms at);
+    // The file under path was made at this virtual time (an engine's arrival), or, when local,
+    // just before it was written at that time; nothing while no run is on.
+    static void NoteMade(const std::string& path, Ms at, bool local);
 
-    int fstat(int fd, struct stat* status) override;
+    bool birthTime(int fd, long long* nanoseconds) override;
 
 private:
     FileSystem* m_previous;
-    std::map<std::pair<dev_t, ino_t>, Ms> m_changed;
+    std::map<std::pair<dev_t, ino_t>, long long> m_born;
 };

@@ -32,10 +32,10 @@ public:
     // a fold's aside) are left out.
     std::vector<std::string> Names() const;
     std::optional<File> Read(const std::string& name) const;
-    // An engine's or editor's write: a new file renamed over the old, with the given time, put in
-    // place at changed (an engine's arrival), or at mtime when not given (an editor's save).
+    // An engine's or editor's write: a new file renamed over the old, with the given time, made at
+    // arrived (an engine's), or when not given, made and written on this machine (an editor's).
     void Write(const std::string& name, const std::string& bytes, Ms mtime,
-               std::optional<Ms> changed = std::nullopt);
+               std::optional<Ms> arrived = std::nullopt);
     void Remove(const std::string& name);
     // Stamps what a program wrote since the folder was last looked at with the time now (within
     // a tick), and tells what changed since then: the list, other files (conflict copies).
