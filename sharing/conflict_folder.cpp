@@ -94,6 +94,9 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             std::string_view file = current ? std::string_view(*current) : std::string_view();
             std::optional<std::string> back = history.PutBack(file, now, false);
             if (back) {
+                // The put-back merged this very save in already, from the same base.
+                if (ours && history.PutBackMerges(bytes))
+                    return std::move(*back);
                 file = *back;
             }
             // A copy of a save of ours: what of it the file provably had and took out stays out,

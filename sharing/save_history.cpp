@@ -254,6 +254,13 @@ bool SaveHistory::Holds(std::string_view text) const {
                        [&](const Text& save) { return *save.bytes == text; });
 }
 
+bool SaveHistory::PutBackMerges(std::string_view save) const {
+    if (m_pending.empty() || *m_pending.back().bytes != save || !m_pending.front().before)
+        return false;
+    const std::shared_ptr<const std::string> over = SavedOver(save);
+    return over && *over == *m_pending.front().before;
+}
+
 bool SaveHistory::FromHere(std::string_view text) const {
     return std::any_of(m_texts.begin(), m_texts.end(),
                        [&](const Text& known) { return known.here && *known.bytes == text; });

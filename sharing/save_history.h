@@ -75,6 +75,9 @@ public:
     bool MadeHereFrom(std::string_view base, std::string_view file) const;
     // Whether the text is one of this process's saves.
     bool Holds(std::string_view text) const;
+    // Whether a put-back merges the save in from what its run of saves was saved over, as a fold
+    // of a copy of it does: it is the latest pending save, and the first pending began that run.
+    bool PutBackMerges(std::string_view save) const;
     // Whether this process wrote the text when it folded copies. Equal bytes do not tell who
     // made a text: another machine's save may be the same.
     bool FromHere(std::string_view text) const;
