@@ -138,8 +138,18 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
     if (m_typed.empty())
         return typed;
     std::unordered_set<std::string_view> there;
-    for (const LineSpan& span : SplitSpans(file))
-        there.insert(file.substr(span.offset, span.length));
+    // A line another writer's file carries (not a list this process wrote, as a fold's) reached
+    // the others: should a later file lack it, that is a new overwrite, and the count of put-backs
+    // starts again.
+    const bool fromElsewhere = !Holds(file) && !FromHere(file);
+    for (const LineSpan& span : SplitSpans(file)) {
+        const std::string_view line = file.substr(span.offset, span.length);
+        there.insert(line);
+        if (fromElsewhere && !m_typedPutBack.empty())
+            if (const auto counted = m_typedPutBack.find(std::string(line));
+                counted != m_typedPutBack.end())
+                m_typedPutBack.erase(counted);
+    }
     if (fileBase)
         for (const LineSpan& span : SplitSpans(*fileBase))
             there.insert(std::string_view(*fileBase).substr(span.offset, span.length));
@@ -151,7 +161,6 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
         if (!m_typed.count(key))
             continue;
         PutBackCount& count = m_typedPutBack[key];
-        count.NewSpell(now, TypedLetGoAfter);
         if (count.Spent(now, TypedLetGoAfter, rewritten)) {
             if (letGo)
                 letGo->insert(key);
@@ -431,16 +440,17 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
         for (Text& save : m_pending)
             save.putBack.Count(now);
         // The lines typed here that go back with the saves have had their put-back, too.
-        if (!m_typed.empty()) {
-            std::unordered_set<std::string_view> there;
-            for (const LineSpan& span : SplitSpans(file))
-                there.insert(file.substr(span.offset, span.length));
-            for (const LineSpan& span : SplitSpans(merged)) {
-                const std::string key(std::string_view(merged).substr(span.offset, span.length));
-                if (!there.count(key) && m_typed.count(key))
-                    m_typedPutBack[key].Count(now);
-            }
-        }
+        LineCounts back;
+        for (const Text& save : m_pending)
+            save.change.ForEachAdded([&](const std::string& line) {
+                if (m_typed.count(line))
+                    back.emplace(line, 0);
+            });
+        if (!back.empty())
+            CountLines(file, back);
+        for (const auto& [line, there] : back)
+            if (there == 0)
+                m_typedPutBack[std::string(line)].Count(now);
     }
     return merged;
 }

@@ -7,6 +7,10 @@ void ItemLedger::Added(const std::string& item, int machine, bool typed) {
     m_items.emplace(item, Item{machine, typed, false, false, {}, std::nullopt, m_clock.Now()});
 }
 
+void ItemLedger::Opened(int machine) {
+    m_opened[machine] = m_clock.Now();
+}
+
 void ItemLedger::Closed(int machine) {
     m_closed[machine] = m_clock.Now();
 }
@@ -25,7 +29,10 @@ void ItemLedger::Rows(int machine, const std::optional<std::string>& text) {
     for (const std::string& name : shown)
         if (const auto item = m_items.find(name); item != m_items.end()) {
             item->second.seen = true;
-            item->second.shownBy.emplace(machine, m_clock.Now());
+            const auto opened = m_opened.find(machine);
+            item->second.shownBy.emplace(
+                machine, Item::Shown{m_clock.Now(),
+                                     opened != m_opened.end() && opened->second == m_clock.Now()});
         }
     for (auto& [name, item] : m_items) {
         if (item.machine != machine || !item.typed || item.deleted)
@@ -109,10 +116,12 @@ std::set<std::string> ItemLedger::ItemsOf(const std::string& text) {
 }
 
 bool ItemLedger::forgotten(const Item& item) const {
-    // An item from an editor is a program's to keep only while one that showed it runs on: every
-    // program that showed it closed since, each knowing nothing of it when it started again.
+    // An item from an editor is a program's to keep only while one that saw it come runs on:
+    // every program that showed it closed since, or had it in the list it started with, which
+    // tells nothing of when an item came.
     return std::all_of(item.shownBy.begin(), item.shownBy.end(), [&](const auto& shown) {
         const auto closed = m_closed.find(shown.first);
-        return closed != m_closed.end() && closed->second >= shown.second;
+        return shown.second.atStart ||
+               (closed != m_closed.end() && closed->second >= shown.second.at);
     });
 }

@@ -21,7 +21,9 @@ public:
 
     void Added(const std::string& item, int machine, bool typed);
     void Deleted(const std::string& item, DeleteCounts::By by, int machine);
-    // The machine's program closed: what it knew of the list's past is gone with it.
+    // The machine's program started, knowing nothing of the list's past, or closed: what it knew
+    // is gone with it.
+    void Opened(int machine);
     void Closed(int machine);
     // The rows of a machine's program now hold this text; nothing when its program is down.
     void Rows(int machine, const std::optional<std::string>& text);
@@ -30,8 +32,8 @@ public:
         // Items not deleted that some list lacks: lost once a program had shown them, or never
         // shown by any (an editor's write the engine overwrote before a program read it). Of the
         // lost, those typed on a machine whose program closed afterwards, and an editor's that
-        // every program that showed them closed since: the program no longer knew them, its history
-        // living in memory only.
+        // every program that showed them closed since or started with: the program no longer knew
+        // them, or never did, its history living in memory only.
         std::vector<std::string> lost;
         std::vector<std::string> lostAfterClose;
         std::vector<std::string> lostUnseen;
@@ -57,8 +59,13 @@ private:
         bool typed;
         bool deleted = false;
         bool seen = false;
-        // When each program first showed it: one that closed since forgot where it came from.
-        std::map<int, Ms> shownBy;
+        // When each program first showed it, and whether in the list it started with: one that
+        // closed since forgot where it came from, and one that started with it never knew.
+        struct Shown {
+            Ms at;
+            bool atStart;
+        };
+        std::map<int, Shown> shownBy;
         std::optional<Ms> missingSince;
         Ms added = 0;
     };
@@ -74,6 +81,7 @@ private:
     const EventQueue& m_clock;
     std::map<std::string, Item> m_items;
     std::map<int, Ms> m_closed;
+    std::map<int, Ms> m_opened;
     std::vector<Delete> m_deletes;
     Ms m_longest = 0;
     Ms m_longestAfterRestart = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -54,7 +55,7 @@ TEST(ItemLedgerTest, ADeleteThatCameBackIsCountedByWhy) {
 
 // An editor's item a stale list drops is lost, unless every program that showed it has closed
 // since: a program knows only what it saw while it ran.
-TEST(ItemLedgerTest, AnEditorsItemIsForgottenOnlyWhenEveryProgramThatShowedItClosed) {
+TEST(ItemLedgerTest, AnEditorsItemIsForgottenOnlyWhenNoProgramThatSawItComeRunsOn) {
     struct Forget {
         const char* name;
         std::vector<int> closing;
@@ -62,14 +63,20 @@ TEST(ItemLedgerTest, AnEditorsItemIsForgottenOnlyWhenEveryProgramThatShowedItClo
     };
     for (const Forget& test :
          {Forget{"both closed since", {0, 1}, true}, Forget{"one still runs", {0}, false},
-          Forget{"none closed", {}, false}}) {
+          Forget{"none closed", {}, false},
+          Forget{"one started with it, the other closed", {1, -1}, true},
+          Forget{"one started with it, the other runs", {-1}, false}}) {
         EventQueue queue;
         ItemLedger ledger(queue);
         queue.At(0, [&] { ledger.Added("e", 2, false); });
+        // -1: machine 0 started at the moment it first showed the item.
+        if (std::find(test.closing.begin(), test.closing.end(), -1) != test.closing.end())
+            queue.At(1000, [&] { ledger.Opened(0); });
         queue.At(1000, [&] { ledger.Rows(0, std::string("e\r\n")); });
         queue.At(2000, [&] { ledger.Rows(1, std::string("e\r\n")); });
         for (const int machine : test.closing)
-            queue.At(3000, [&, machine] { ledger.Closed(machine); });
+            if (machine >= 0)
+                queue.At(3000, [&, machine] { ledger.Closed(machine); });
         while (queue.RunNext(60000)) {
         }
         const ItemLedger::Final final = ledger.Judge({"x\r\n", "x\r\n"}, false);

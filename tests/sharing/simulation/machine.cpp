@@ -78,6 +78,7 @@ void Machine::Open() {
     m_listPending = false;
     m_foldAt.reset();
     m_trace.Log(m_name, "program starts");
+    m_ledger.Opened(m_index);
     // As the window starts: a missing list is made, copies folded, then the list loaded.
     if (!m_folder.Read(SimFolder::ListName))
         guarded("first save", [&] { show(m_list->Save(rows(), std::string()).text); });
