@@ -439,7 +439,8 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
     if (counted) {
         for (Text& save : m_pending)
             save.putBack.Count(now);
-        // The lines typed here that go back with the saves have had their put-back, too.
+        // A file written anew here gets one put-back, whichever way what it lacks goes back: the
+        // lines typed here that go back with the saves have had theirs.
         LineCounts back;
         for (const Text& save : m_pending)
             save.change.ForEachAdded([&](const std::string& line) {
@@ -450,7 +451,7 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
             CountLines(file, back);
         for (const auto& [line, there] : back)
             if (there == 0)
-                m_typedPutBack[std::string(line)].Count(now);
+                m_typedPutBack[std::string(line)].withSaves = true;
     }
     return merged;
 }

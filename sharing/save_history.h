@@ -107,8 +107,10 @@ private:
     struct PutBackCount {
         int times = 0;
         std::time_t first = 0, last = 0;
+        // A put-back of the saves brought it back: what a file written anew here gets.
+        bool withSaves = false;
         bool Spent(std::time_t now, std::time_t after, bool rewritten) const {
-            return rewritten ? times >= 1 : times >= PutBacks && now - first >= after;
+            return rewritten ? times >= 1 || withSaves : times >= PutBacks && now - first >= after;
         }
         // A put-back long after the last begins a new spell: whoever took the line out then had
         // carried it a while, and is a new writer to defend it from.
