@@ -418,8 +418,11 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
     // is told to have lost them.
     const bool typed = std::any_of(m_pending.begin(), m_pending.end(),
                                    [](const Text& save) { return save.change.Adds(); });
+    // A file back at exactly that was written by a stale writer, or by one that put back what
+    // they took out: the deletes go back once, and a put-back never answers a second.
     if (m_pending.empty() ||
-        (!typed && m_pending.front().before && *m_pending.front().before != file)) {
+        (!typed && m_pending.front().before &&
+         (*m_pending.front().before != file || m_pending.front().putBack.times > 0))) {
         m_pending.clear();
         m_restored.reset();
         return std::nullopt;

@@ -628,4 +628,24 @@ TEST(SharedListTest, AnEditorsSecondDeleteOfATypedItemHolds) {
     }
 }
 
+// A file back at exactly what a delete here was made from: a stale writer's, or one that put the
+// item back. The delete goes back once; a second such file is the other side meaning it, and
+// answering it again would only start an argument between the two.
+TEST(SharedListTest, ADeleteGoesBackOnceIntoAFileBackAtWhatItWasMadeFrom) {
+    TempDir dir;
+    TempDir::write(Name, list("abc"));
+    Machine one(Name);
+    one.load();
+    one.remove('b');
+    TempDir::write(Name, list("abc"));
+    makeOld(Name);
+    one.changed();
+    EXPECT_EQ(TempDir::read(Name), list("ac"));
+    TempDir::write(Name, list("abc"));
+    makeOld(Name);
+    one.changed();
+    EXPECT_EQ(TempDir::read(Name), list("abc"));
+    EXPECT_EQ(one.shown(), list("abc"));
+}
+
 } // namespace
