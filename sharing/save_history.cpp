@@ -133,7 +133,7 @@ void SaveHistory::trim() {
 
 std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_view file,
                                            const std::string* fileBase, std::time_t now,
-                                           std::unordered_set<std::string>* letGo, bool rewritten) {
+                                           std::unordered_set<std::string>* letGo, Writer writer) {
     std::string typed;
     if (m_typed.empty())
         return typed;
@@ -161,12 +161,12 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
         if (!m_typed.count(key))
             continue;
         PutBackCount& count = m_typedPutBack[key];
-        if (count.Spent(now, TypedLetGoAfter, rewritten)) {
+        if (count.Spent(now, TypedLetGoAfter, writer)) {
             if (letGo)
                 letGo->insert(key);
             continue;
         }
-        count.Count(now);
+        count.Count(now, writer);
         typed.append(line);
         typed.append("\r\n");
     }
@@ -175,7 +175,7 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
 
 std::string SaveHistory::LateLinesLacking(std::string_view text, std::string_view file,
                                           std::time_t now, std::unordered_set<std::string>* letGo,
-                                          bool rewritten) {
+                                          Writer writer) {
     std::vector<std::string_view> texts;
     texts.reserve(m_texts.size() + 1);
     for (const Text& known : m_texts)
@@ -215,12 +215,12 @@ std::string SaveHistory::LateLinesLacking(std::string_view text, std::string_vie
         }
         PutBackCount& count = counted->second;
         count.NewSpell(now, TypedLetGoAfter);
-        if (count.Spent(now, TypedLetGoAfter, rewritten)) {
+        if (count.Spent(now, TypedLetGoAfter, writer)) {
             if (letGo)
                 letGo->emplace(line);
             continue;
         }
-        count.Count(now);
+        count.Count(now, writer);
         back.append(line);
         back.append("\r\n");
     }
@@ -386,7 +386,7 @@ std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
 }
 
 std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time_t now,
-                                                bool counted, bool rewritten) {
+                                                bool counted, Writer writer) {
     // With no save pending there is nothing to put back: the file is not read for proofs.
     if (m_pending.empty())
         return std::nullopt;
@@ -412,7 +412,7 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
         theirBase = latestCarried(file, there, false);
     }
     // Saves put back often enough are let go, the oldest first: later ones hold their items too.
-    while (!m_pending.empty() && m_pending.front().putBack.Spent(now, LetGoAfter, rewritten))
+    while (!m_pending.empty() && m_pending.front().putBack.Spent(now, LetGoAfter, writer))
         m_pending.pop_front();
     // Moves and deletes alone lose no typed item: only a file back at what they were saved over
     // is told to have lost them.
@@ -441,20 +441,21 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
     }
     if (counted) {
         for (Text& save : m_pending)
-            save.putBack.Count(now);
-        // A file written anew here gets one put-back, whichever way what it lacks goes back: the
-        // lines typed here that go back with the saves have had theirs.
+            save.putBack.Count(now, writer);
+        // A list written anew here gets no put-back once one answered a writer here, whichever way
+        // what it lacks went back: the lines typed here that go back with the saves have had it.
         LineCounts back;
         for (const Text& save : m_pending)
-            save.change.ForEachAdded([&](const std::string& line) {
-                if (m_typed.count(line))
-                    back.emplace(line, 0);
-            });
+            if (writer != Writer::Anyone)
+                save.change.ForEachAdded([&](const std::string& line) {
+                    if (m_typed.count(line))
+                        back.emplace(line, 0);
+                });
         if (!back.empty())
             CountLines(file, back);
         for (const auto& [line, there] : back)
             if (there == 0)
-                m_typedPutBack[std::string(line)].withSaves = true;
+                m_typedPutBack[std::string(line)].here = true;
     }
     return merged;
 }

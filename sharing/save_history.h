@@ -24,6 +24,10 @@
 // an older one. With no certain base, a merge keeps every item of both.
 class SaveHistory {
 public:
+    // Who wrote a file that arrived, as far as its stamp tells: someone anywhere, someone on this
+    // machine, or someone on this machine writing a list loaded here before anew (see Rewritten).
+    enum class Writer { Anyone, Here, AnewHere };
+
     // Enough for the changes a sync engine can hold back, within a bound on memory.
     static constexpr std::size_t KeptTexts = 24;
     static constexpr std::size_t KeptBytes = 16u << 20;
@@ -60,13 +64,13 @@ public:
     std::string TypedLinesLacking(std::string_view text, std::string_view file,
                                   const std::string* fileBase, std::time_t now,
                                   std::unordered_set<std::string>* letGo = nullptr,
-                                  bool rewritten = false);
+                                  Writer writer = Writer::Anyone);
     // The lines of the text, not typed here, that file lacks only because its writer never had
     // them (see LateArrivals), each followed by CR LF; those its proven base holds stay out, and
     // each is let go as a typed line is.
     std::string LateLinesLacking(std::string_view text, std::string_view file, std::time_t now,
                                  std::unordered_set<std::string>* letGo = nullptr,
-                                 bool rewritten = false);
+                                 Writer writer = Writer::Anyone);
     // What the run of this process's saves that ended in this one was saved over: the deletes
     // between the two were made here. Nothing when that is not known.
     std::shared_ptr<const std::string> SavedOver(std::string_view save) const;
@@ -98,30 +102,33 @@ public:
     static constexpr int PutBacks = 3;
     static constexpr std::time_t LetGoAfter = 30;
     static constexpr std::time_t TypedLetGoAfter = 120;
-    // rewritten: see Rewritten.
     std::optional<std::string> PutBack(std::string_view file, std::time_t now, bool counted = true,
-                                       bool rewritten = false);
+                                       Writer writer = Writer::Anyone);
 
 private:
     // How often, and since when, something was put back.
     struct PutBackCount {
         int times = 0;
         std::time_t first = 0, last = 0;
-        // A put-back of the saves brought it back: what a file written anew here gets.
-        bool withSaves = false;
-        bool Spent(std::time_t now, std::time_t after, bool rewritten) const {
-            return rewritten ? times >= 1 || withSaves : times >= PutBacks && now - first >= after;
+        // A put-back answered a file written on this machine: a list written anew here gets no
+        // other, and the second delete holds.
+        bool here = false;
+        bool Spent(std::time_t now, std::time_t after, Writer writer) const {
+            if (writer == Writer::AnewHere)
+                return here;
+            return times >= PutBacks && now - first >= after;
+        }
+        void Count(std::time_t now, Writer writer) {
+            if (times++ == 0)
+                first = now;
+            last = now;
+            here = here || writer != Writer::Anyone;
         }
         // A put-back long after the last begins a new spell: whoever took the line out then had
         // carried it a while, and is a new writer to defend it from.
         void NewSpell(std::time_t now, std::time_t after) {
             if (times && now - last > after)
                 *this = PutBackCount();
-        }
-        void Count(std::time_t now) {
-            if (times++ == 0)
-                first = now;
-            last = now;
         }
     };
     struct Text {

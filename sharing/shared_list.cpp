@@ -22,9 +22,9 @@ SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
             if (!current || (rows.base && *current == *rows.base))
                 return text;
             std::string file = *current;
-            foundStamp = m_file.StampOf(file.size());
-            const bool rewritten = rewrittenHere(file, foundStamp);
-            if (std::optional<std::string> back = m_history.PutBack(file, now(), true, rewritten))
+            foundStamp = m_file.LastStamp();
+            if (std::optional<std::string> back =
+                    m_history.PutBack(file, now(), true, writerOf(file, foundStamp)))
                 file = std::move(*back);
             // The rows' deletes are judged against what they were loaded from or saved as; never
             // loaded, they have none, and every item of both stays.
@@ -62,25 +62,27 @@ std::optional<std::string> SharedList::Changed(const Rows& rows) {
     }
 }
 
-bool SharedList::rewrittenHere(std::string_view bytes,
-                               const std::optional<ListFile::Stamp>& stamp) const {
-    // Only a writer on this machine counts: a version an engine brings, made before it reached
-    // this machine, was written before its file here was made (file systems stamp both with a
-    // clock of a few milliseconds, so a file made and written at once has the two alike); and one
-    // made elsewhere anew may hold the same bytes by chance, its writer never having had what
-    // this process has since.
-    return stamp && stamp->born && stamp->modified >= *stamp->born &&
-           m_history.Rewritten(bytes, stamp->modified);
+SaveHistory::Writer SharedList::writerOf(std::string_view bytes,
+                                         const std::optional<ListFile::Stamp>& stamp) const {
+    // A version an engine brings, made before it reached this machine, was written before its
+    // file here was made (file systems stamp both with a clock of a few milliseconds, so a file
+    // made and written at once has the two alike). Only a writer here can have had this
+    // process's saves as surely as it: one made elsewhere anew may hold the same bytes by chance.
+    if (!stamp || !stamp->born || stamp->modified < *stamp->born)
+        return SaveHistory::Writer::Anyone;
+    return m_history.Rewritten(bytes, stamp->modified) ? SaveHistory::Writer::AnewHere
+                                                       : SaveHistory::Writer::Here;
 }
 
 std::optional<std::string> SharedList::arrived(const Rows& rows, std::string bytes) {
-    const std::optional<ListFile::Stamp> stamp = m_file.StampOf(bytes.size());
-    const bool rewritten = rewrittenHere(bytes, stamp);
-    std::optional<std::string> back = m_history.PutBack(bytes, now(), true, rewritten);
+    // The stamp of the file these bytes were read from.
+    const std::optional<ListFile::Stamp> stamp = m_file.LastStamp();
+    const SaveHistory::Writer writer = writerOf(bytes, stamp);
+    std::optional<std::string> back = m_history.PutBack(bytes, now(), true, writer);
     if (back)
-        back = lateBack(rows, bytes, std::move(*back), rewritten);
+        back = lateBack(rows, bytes, std::move(*back), writer);
     else
-        back = typedBack(rows, bytes, rewritten);
+        back = typedBack(rows, bytes, writer);
     if (!back) {
         m_history.NoteLoaded(bytes, modified(stamp));
         return bytes;
@@ -89,7 +91,7 @@ std::optional<std::string> SharedList::arrived(const Rows& rows, std::string byt
 }
 
 std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_view bytes,
-                                                 bool rewritten) {
+                                                 SaveHistory::Writer writer) {
     // Items typed here, or that came here after the file's writer last provably heard of the
     // list, go back in when the file lacks them: its writer never saw them.
     if (!rows.base || *rows.base == bytes)
@@ -97,8 +99,8 @@ std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_v
     const std::shared_ptr<const std::string> theirBase = m_history.ProvenBase(bytes);
     std::unordered_set<std::string> letGo;
     const std::string back =
-        m_history.TypedLinesLacking(*rows.base, bytes, theirBase.get(), now(), &letGo, rewritten) +
-        m_history.LateLinesLacking(*rows.base, bytes, now(), &letGo, rewritten);
+        m_history.TypedLinesLacking(*rows.base, bytes, theirBase.get(), now(), &letGo, writer) +
+        m_history.LateLinesLacking(*rows.base, bytes, now(), &letGo, writer);
     if (back.empty())
         return std::nullopt;
     // A writer who never saw those proves no delete by lacking the rest either: every item of
@@ -120,13 +122,12 @@ std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_v
 }
 
 std::string SharedList::lateBack(const Rows& rows, std::string_view bytes, std::string back,
-                                 bool rewritten) {
+                                 SaveHistory::Writer writer) {
     // The saves put back hold what was typed here; what came from elsewhere after the file's
     // writer last heard of the list goes back with them.
     if (!rows.base)
         return back;
-    const std::string late =
-        m_history.LateLinesLacking(*rows.base, bytes, now(), nullptr, rewritten);
+    const std::string late = m_history.LateLinesLacking(*rows.base, bytes, now(), nullptr, writer);
     if (late.empty())
         return back;
     return SideMerge::Merge(std::string_view(), late, nullptr, back);
@@ -148,7 +149,8 @@ SharedList::Folded SharedList::FoldCopies(const Rows& rows) {
     ConflictFolder::Outcome outcome = m_folder.Fold(m_history, now());
     // The fold's list replaces the rows as a reload would, so what a reload puts back, it does.
     if (outcome.saved)
-        if (std::optional<std::string> back = typedBack(rows, *outcome.saved, false))
+        if (std::optional<std::string> back =
+                typedBack(rows, *outcome.saved, SaveHistory::Writer::Anyone))
             outcome.saved = restore(std::move(*outcome.saved), std::move(*back));
     return {std::move(outcome.saved), outcome.again};
 }

@@ -70,14 +70,16 @@ public:
 
 private:
     std::optional<std::string> arrived(const Rows& rows, std::string bytes);
-    // Whether a writer on this machine wrote a text known here anew (see SaveHistory::Rewritten).
-    bool rewrittenHere(std::string_view bytes, const std::optional<ListFile::Stamp>& stamp) const;
+    // Who wrote the file of these bytes, as its stamp tells.
+    SaveHistory::Writer writerOf(std::string_view bytes,
+                                 const std::optional<ListFile::Stamp>& stamp) const;
     static std::optional<long long> modified(const std::optional<ListFile::Stamp>& stamp) {
         return stamp ? std::optional<long long>(stamp->modified) : std::nullopt;
     }
-    std::optional<std::string> typedBack(const Rows& rows, std::string_view bytes, bool rewritten);
+    std::optional<std::string> typedBack(const Rows& rows, std::string_view bytes,
+                                         SaveHistory::Writer writer);
     std::string lateBack(const Rows& rows, std::string_view bytes, std::string back,
-                         bool rewritten);
+                         SaveHistory::Writer writer);
     std::string restore(std::string bytes, std::string back,
                         std::optional<long long> modified = std::nullopt);
     std::time_t now() const { return m_clock ? m_clock() : std::time(nullptr); }

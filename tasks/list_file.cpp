@@ -105,14 +105,35 @@ int openForReading(const std::string& path, struct stat& status) {
     }
 }
 
+// The open file's stamp. File systems that keep whole seconds alone (FAT, and Windows' stat)
+// stamp a file made and written in one second alike, whoever wrote it: no birth time then.
+ListFile::Stamp stampOf(int fd, const struct stat& status) {
+    constexpr long long Second = 1000000000;
+    ListFile::Stamp stamp;
+#ifdef _WIN32
+    stamp.modified = static_cast<long long>(status.st_mtime) * Second;
+#else
+    stamp.modified =
+        static_cast<long long>(status.st_mtim.tv_sec) * Second + status.st_mtim.tv_nsec;
+#endif
+    long long born = 0;
+    if (FileSystem::current().birthTime(fd, &born) &&
+        (born % Second != 0 || stamp.modified % Second != 0))
+        stamp.born = born;
+    return stamp;
+}
+
 // The list as it stands when it differs from the base (any base: nullptr); nothing when it does
-// not, or when there is none to merge with (missing, unreadable).
+// not, or when there is none to merge with (missing, unreadable). stamp: the file's, when read.
 std::optional<std::string> readCurrentIfChanged(const std::string& target,
-                                                const std::string_view* base) {
+                                                const std::string_view* base,
+                                                std::optional<ListFile::Stamp>& stamp) {
     struct stat status;
     FileHandle handle(openForReading(target, status));
+    stamp.reset();
     if (!handle.valid())
         return std::nullopt;
+    stamp = stampOf(handle.get(), status);
     return base ? ReadWholeIfChanged(handle.get(), status, *base) : ReadWhole(handle.get(), status);
 }
 
@@ -154,11 +175,13 @@ std::optional<std::string> ListFile::read(const std::string_view* known) const {
     FolderLock lock(ExtractFileDir(target), FolderLock::Shared);
     struct stat status;
     FileHandle handle(openForReading(target, status));
+    m_stamp.reset();
     if (!handle.valid()) {
         const int error = errno;
         ::ReadAhead::End();
         raiseOpen(error);
     }
+    m_stamp = stampOf(handle.get(), status);
     if (std::optional<std::string> bytes = ::ReadAhead::Take(m_name, status)) {
         if (known && *bytes == *known)
             return std::nullopt;
@@ -183,28 +206,6 @@ ListFile::Saved ListFile::SaveMergedFrom(const BasePicker& pickBase, std::string
 
 ListFile::Saved ListFile::SaveFrom(const Maker& make, bool evenIfSame) const {
     return save(nullptr, nullptr, std::string(), &make, evenIfSame);
-}
-
-std::optional<ListFile::Stamp> ListFile::StampOf(std::size_t size) const {
-    FileSystem& fs = FileSystem::current();
-    FileHandle handle(
-        fs.open(Target().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
-    struct stat status;
-    if (!handle.valid() || fs.fstat(handle.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::size_t>(status.st_size) != size)
-        return std::nullopt;
-    constexpr long long Second = 1000000000;
-    Stamp stamp;
-#ifdef _WIN32
-    stamp.modified = static_cast<long long>(status.st_mtime) * Second;
-#else
-    stamp.modified =
-        static_cast<long long>(status.st_mtim.tv_sec) * Second + status.st_mtim.tv_nsec;
-#endif
-    long long born = 0;
-    if (fs.birthTime(handle.get(), &born))
-        stamp.born = born;
-    return stamp;
 }
 
 std::string ListFile::Target() const {
@@ -254,14 +255,14 @@ ListFile::Saved ListFile::save(const std::string_view* base, const BasePicker* p
     Saved saved;
     saved.text = std::move(text);
     if (make) {
-        saved.found = readCurrentIfChanged(target, nullptr);
+        saved.found = readCurrentIfChanged(target, nullptr, m_stamp);
         saved.text = (*make)(saved.found ? &*saved.found : nullptr);
         // Rewriting what the file holds would only wake every sync engine for nothing.
         if (!evenIfSame && saved.found && saved.text == *saved.found)
             return saved;
     } else if (base || pickBase) {
         // Compared by content: sync services keep the times of the copies they bring.
-        saved.found = readCurrentIfChanged(target, base);
+        saved.found = readCurrentIfChanged(target, base, m_stamp);
         const std::string_view from =
             pickBase ? (saved.found ? (*pickBase)(*saved.found) : std::string_view()) : *base;
         if (pickBase && saved.found && *saved.found == from)

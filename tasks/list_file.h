@@ -36,8 +36,9 @@ public:
         long long modified = 0;
         std::optional<long long> born;
     };
-    // The file's stamp while it is a regular file of this size.
-    std::optional<Stamp> StampOf(std::size_t size) const;
+    // The stamp of the file the last read took its bytes from (a save's too, of the file it found
+    // changed), taken on the open file itself.
+    const std::optional<Stamp>& LastStamp() const { return m_stamp; }
     // Replaces the file with the text, so that every reader meets either the old or the new list
     // whole; raises EFCreateError or EWriteError and then leaves the old file as it was.
     void SaveText(const std::string& text) const;
@@ -77,4 +78,5 @@ private:
     [[noreturn]] void raiseOpen(int error) const;
 
     std::string m_name;
+    mutable std::optional<Stamp> m_stamp;
 };

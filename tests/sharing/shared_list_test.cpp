@@ -597,16 +597,20 @@ TEST(SharedListTest, TwoCopiesInOneFolderLetADeleteHold) {
 }
 
 // An editor on this machine takes out, or changes, an item typed here. Nothing in the file tells
-// that editor from one that had the list open since before the item: it may come back once, and
-// the editor's second delete holds, however soon it comes.
+// that editor from one that had the list open since before the item: it comes back once, also
+// when a stale list from elsewhere made it go back before, and the editor's second delete holds,
+// however soon it comes.
 TEST(SharedListTest, AnEditorsSecondDeleteOfATypedItemHolds) {
     struct Case {
         const char* what;
         std::time_t after;
         const char* edited;
+        bool staleFirst;
     };
-    for (const Case& c : {Case{"deleted", 10, "ab"}, Case{"deleted", 300, "ab"},
-                          Case{"changed", 10, "aby"}, Case{"changed", 300, "aby"}}) {
+    for (const Case& c : {Case{"deleted", 10, "ab", false}, Case{"deleted", 300, "ab", false},
+                          Case{"changed", 10, "aby", false}, Case{"changed", 300, "aby", false},
+                          Case{"deleted after a stale list", 10, "ab", true},
+                          Case{"changed after a stale list", 10, "aby", true}}) {
         SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(c.after) + " s");
         TempDir dir;
         TempDir::write(Name, list("ab"));
@@ -615,14 +619,20 @@ TEST(SharedListTest, AnEditorsSecondDeleteOfATypedItemHolds) {
         one.load();
         one.type("x");
         now += c.after;
-        int back = 0;
+        if (c.staleFirst) {
+            // An engine brings a list from elsewhere made before x.
+            TempDir::write(Name, list("ab"));
+            makeOld(Name);
+            one.changed();
+            ASSERT_EQ(TempDir::read(Name), list("abx"));
+        }
+        std::vector<bool> back;
         for (int edit = 0; edit < 5; ++edit, now += 3) {
             TempDir::write(Name, list(c.edited));
             one.changed();
-            if (TempDir::read(Name).find("x\r\n") != std::string::npos)
-                ++back;
+            back.push_back(TempDir::read(Name).find("x\r\n") != std::string::npos);
         }
-        EXPECT_LE(back, 1);
+        EXPECT_EQ(back, std::vector<bool>({true, false, false, false, false}));
         EXPECT_EQ(TempDir::read(Name), list(c.edited));
         EXPECT_EQ(one.shown(), list(c.edited));
     }

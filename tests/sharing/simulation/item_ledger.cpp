@@ -4,7 +4,8 @@
 #include <algorithm>
 
 void ItemLedger::Added(const std::string& item, int machine, bool typed) {
-    m_items.emplace(item, Item{machine, typed, false, false, {}, std::nullopt, m_clock.Now()});
+    m_items.emplace(
+        item, Item{machine, typed, false, false, {}, std::nullopt, std::nullopt, m_clock.Now()});
 }
 
 void ItemLedger::Opened(int machine) {
@@ -35,6 +36,8 @@ void ItemLedger::Rows(int machine, const std::optional<std::string>& text) {
                                      opened != m_opened.end() && opened->second == m_clock.Now()});
         }
     for (auto& [name, item] : m_items) {
+        if (text && !shown.count(name) && item.shownBy.count(machine))
+            item.dropped = m_clock.Now();
         if (item.machine != machine || !item.typed || item.deleted)
             continue;
         if (text && !shown.count(name)) {
@@ -117,11 +120,12 @@ std::set<std::string> ItemLedger::ItemsOf(const std::string& text) {
 
 bool ItemLedger::forgotten(const Item& item) const {
     // An item from an editor is a program's to keep only while one that saw it come runs on:
-    // every program that showed it closed since, or had it in the list it started with, which
-    // tells nothing of when an item came.
+    // every program that showed it closed between showing it and its loss, or had it in the list
+    // it started with, which tells nothing of when an item came.
     return std::all_of(item.shownBy.begin(), item.shownBy.end(), [&](const auto& shown) {
         const auto closed = m_closed.find(shown.first);
         return shown.second.atStart ||
-               (closed != m_closed.end() && closed->second >= shown.second.at);
+               (closed != m_closed.end() && closed->second >= shown.second.at &&
+                (!item.dropped || closed->second <= *item.dropped));
     });
 }

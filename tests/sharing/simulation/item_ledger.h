@@ -66,6 +66,8 @@ private:
             bool atStart;
         };
         std::map<int, Shown> shownBy;
+        // When a program that had shown it last showed a list without it.
+        std::optional<Ms> dropped;
         std::optional<Ms> missingSince;
         Ms added = 0;
     };

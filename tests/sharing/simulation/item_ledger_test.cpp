@@ -60,12 +60,15 @@ TEST(ItemLedgerTest, AnEditorsItemIsForgottenOnlyWhenNoProgramThatSawItComeRunsO
         const char* name;
         std::vector<int> closing;
         bool forgotten;
+        // Machine 1 shows a list without it before the closes: lost while they ran.
+        bool droppedFirst = false;
     };
     for (const Forget& test :
          {Forget{"both closed since", {0, 1}, true}, Forget{"one still runs", {0}, false},
           Forget{"none closed", {}, false},
           Forget{"one started with it, the other closed", {1, -1}, true},
-          Forget{"one started with it, the other runs", {-1}, false}}) {
+          Forget{"one started with it, the other runs", {-1}, false},
+          Forget{"both closed, but after it was dropped", {0, 1}, false, true}}) {
         EventQueue queue;
         ItemLedger ledger(queue);
         queue.At(0, [&] { ledger.Added("e", 2, false); });
@@ -74,6 +77,8 @@ TEST(ItemLedgerTest, AnEditorsItemIsForgottenOnlyWhenNoProgramThatSawItComeRunsO
             queue.At(1000, [&] { ledger.Opened(0); });
         queue.At(1000, [&] { ledger.Rows(0, std::string("e\r\n")); });
         queue.At(2000, [&] { ledger.Rows(1, std::string("e\r\n")); });
+        if (test.droppedFirst)
+            queue.At(2500, [&] { ledger.Rows(1, std::string("x\r\n")); });
         for (const int machine : test.closing)
             if (machine >= 0)
                 queue.At(3000, [&, machine] { ledger.Closed(machine); });

@@ -3,7 +3,6 @@
 
 #include "sim_folder.h"
 
-#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -19,16 +18,11 @@ SimFileSystem::~SimFileSystem() {
     FileSystem::install(m_previous);
 }
 
-void SimFileSystem::NoteMade(const std::string& path, Ms at, bool local) {
+void SimFileSystem::NoteMade(const std::string& path, Ms at) {
     struct stat status;
     if (!installed || ::stat(path.c_str(), &status) != 0)
         return;
-    const long long nanoseconds = (SimFolder::Epoch * 1000 + at) * 1000000LL;
-    // What an engine brings was written before it arrived, however close the two times are.
-    const long long written =
-        static_cast<long long>(status.st_mtim.tv_sec) * 1000000000LL + status.st_mtim.tv_nsec;
-    installed->m_born[{status.st_dev, status.st_ino}] =
-        local ? nanoseconds : std::max(nanoseconds, written + 1);
+    installed->m_born[{status.st_dev, status.st_ino}] = (SimFolder::Epoch * 1000 + at) * 1000000LL;
 }
 
 bool SimFileSystem::birthTime(int fd, long long* nanoseconds) {

@@ -22,9 +22,9 @@ public:
     SimFileSystem(const SimFileSystem&) = delete;
     SimFileSystem& operator=(const SimFileSystem&) = delete;
 
-    // The file under path was made at this virtual time (an engine's arrival), or, when local,
-    // just before it was written at that time; nothing while no run is on.
-    static void NoteMade(const std::string& path, Ms at, bool local);
+    // The file under path was made at this virtual time, as the folder's clock stamps it;
+    // nothing while no run is on.
+    static void NoteMade(const std::string& path, Ms at);
 
     bool birthTime(int fd, long long* nanoseconds) override;
 

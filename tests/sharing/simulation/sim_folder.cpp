@@ -67,7 +67,7 @@ void SimFolder::Write(const std::string& name, const std::string& bytes, Ms mtim
     if (::rename(temporary.c_str(), path.c_str()) != 0)
         throw std::runtime_error("cannot rename to " + path);
     setTime(name, mtime);
-    SimFileSystem::NoteMade(path, arrived ? *arrived : mtime, !arrived);
+    SimFileSystem::NoteMade(path, arrived ? TimeNow(*arrived) : mtime);
     m_seen[name] = *stamp(name);
 }
 
@@ -90,7 +90,7 @@ SimFolder::Changes SimFolder::NoteProgramWrites(Ms now) {
         if (known == m_seen.end() || !(known->second == *current)) {
             // Only a program writes behind the harness's back, and it writes the list alone.
             setTime(name, TimeNow(now));
-            SimFileSystem::NoteMade(pathOf(m_path, name), TimeNow(now), true);
+            SimFileSystem::NoteMade(pathOf(m_path, name), TimeNow(now));
             current = stamp(name);
             if (known == m_seen.end() || !(known->second == *current))
                 changed(name);
