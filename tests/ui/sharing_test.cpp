@@ -2,7 +2,9 @@
 #include "gui_fixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -10,6 +12,15 @@ namespace {
 // Another process's save: the new text beside the file, renamed over it.
 void replaceFromOutside(const std::string& name, const std::string& bytes) {
     TempDir::write("outside.tmp", bytes);
+    std::rename("outside.tmp", name.c_str());
+}
+
+// As a sync engine brings another machine's version: the time its writer wrote it, before it
+// arrived here.
+void bringFromElsewhere(const std::string& name, const std::string& bytes) {
+    TempDir::write("outside.tmp", bytes);
+    std::filesystem::last_write_time(
+        "outside.tmp", std::filesystem::last_write_time("outside.tmp") - std::chrono::minutes(1));
     std::rename("outside.tmp", name.c_str());
 }
 
@@ -92,12 +103,12 @@ TEST_F(SharingTest, ASaveOverwrittenByAFileMadeWithoutItIsMergedBackIn) {
     QTest::keyClicks(edit(), "mine");
     key(Qt::Key_Return);
     // An engine that keeps the newer file puts another machine's save from "a" over this one's.
-    replaceFromOutside(listFile, "a\r\ntheirs\r\n");
+    bringFromElsewhere(listFile, "a\r\ntheirs\r\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes() == "a\r\ntheirs\r\nmine\r\n"; }, 2000));
     EXPECT_EQ(items(), (Items{"a", "theirs", "mine"}));
     // The other machine, having seen that, deletes "mine": nothing in its file tells it had the
     // item, which goes back for a while yet (how long is the shared list's to say).
-    replaceFromOutside(listFile, "a\r\ntheirs\r\n");
+    bringFromElsewhere(listFile, "a\r\ntheirs\r\n");
     QTest::qWait(300);
     EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes() == "a\r\ntheirs\r\nmine\r\n"; }, 1500));
     EXPECT_TRUE(QTest::qWaitFor([&] { return items() == Items{"a", "theirs", "mine"}; }, 2000));
