@@ -68,7 +68,10 @@ SaveHistory::Writer SharedList::writerOf(std::string_view bytes,
     // file here was made (file systems stamp both with a clock of a few milliseconds, so a file
     // made and written at once has the two alike). Only a writer here can have had this
     // process's saves as surely as it: one made elsewhere anew may hold the same bytes by chance.
-    if (!stamp || !stamp->born || stamp->modified < *stamp->born)
+    // A time past this machine's clock is another machine's clock, running ahead.
+    constexpr long long Second = 1000000000;
+    if (!stamp || !stamp->born || stamp->modified < *stamp->born ||
+        stamp->modified > (static_cast<long long>(now()) + 1) * Second)
         return SaveHistory::Writer::Anyone;
     return m_history.Rewritten(bytes, stamp->modified) ? SaveHistory::Writer::AnewHere
                                                        : SaveHistory::Writer::Here;

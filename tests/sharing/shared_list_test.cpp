@@ -658,4 +658,22 @@ TEST(SharedListTest, ADeleteGoesBackOnceIntoAFileBackAtWhatItWasMadeFrom) {
     EXPECT_EQ(one.shown(), list("abc"));
 }
 
+// A machine whose clock runs ahead stamps its stale lists later than this machine's clock: no
+// writer here did, and what they lack goes back as often as from anywhere else.
+TEST(SharedListTest, AStaleListStampedAheadOfThisClockIsNoWriteHere) {
+    TempDir dir;
+    TempDir::write(Name, list("ab"));
+    std::time_t now = std::time(nullptr);
+    Machine one(Name, &now);
+    one.load();
+    one.type("x");
+    for (int arrival = 0; arrival < 3; ++arrival, now += 5) {
+        TempDir::write(Name, list("ab"));
+        std::filesystem::last_write_time(Name, std::filesystem::last_write_time(Name) +
+                                                   std::chrono::seconds(10));
+        one.changed();
+        EXPECT_EQ(TempDir::read(Name), list("abx")) << "arrival " << arrival;
+    }
+}
+
 } // namespace

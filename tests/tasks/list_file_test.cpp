@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -245,3 +246,49 @@ TEST_F(ListFileTest, AFailedReadRaisesTheReadFailure) {
     FileSystem::install(nullptr);
     EXPECT_EQ(message, "Stream read error");
 }
+
+#ifndef _WIN32
+// Windows stamps whole seconds alone here, and tells no birth time.
+namespace {
+
+// A file system that says the file was made at a given time.
+class BornAt : public FileSystem {
+public:
+    explicit BornAt(long long born) : m_born(born), m_previous(FileSystem::install(this)) {}
+    ~BornAt() override { FileSystem::install(m_previous); }
+    bool birthTime(int, long long* nanoseconds) override {
+        *nanoseconds = m_born;
+        return true;
+    }
+
+private:
+    long long m_born;
+    FileSystem* m_previous;
+};
+
+} // namespace
+
+// A read's stamp is the file's; where both times are whole seconds, as on file systems that keep
+// no finer ones, the birth time tells nothing and is left out.
+TEST_F(ListFileTest, AReadsStampLeavesOutABirthTimeOfWholeSecondsAlone) {
+    constexpr long long Second = 1000000000;
+    struct Case {
+        long long born, modifiedNs;
+        bool kept;
+    };
+    for (const Case& c :
+         {Case{1700000000 * Second, 0, false}, Case{1700000000 * Second + 5, 0, true},
+          Case{1700000000 * Second, 7, true}}) {
+        TempDir::write(Name, "a\r\n");
+        const auto whole = std::chrono::file_clock::from_sys(
+            std::chrono::sys_seconds(std::chrono::seconds(1700000100)));
+        std::filesystem::last_write_time(Name, whole + std::chrono::nanoseconds(c.modifiedNs));
+        BornAt born(c.born);
+        ListFile file(Name);
+        ASSERT_EQ(file.Read(), "a\r\n");
+        ASSERT_TRUE(file.LastStamp().has_value());
+        EXPECT_EQ(file.LastStamp()->modified, 1700000100 * Second + c.modifiedNs);
+        EXPECT_EQ(file.LastStamp()->born.has_value(), c.kept) << c.born << " " << c.modifiedNs;
+    }
+}
+#endif
