@@ -605,12 +605,17 @@ TEST(SharedListTest, AnEditorsSecondDeleteOfATypedItemHolds) {
         const char* what;
         std::time_t after;
         const char* edited;
+        // A stale list from elsewhere made x go back first; settled: after another machine's list
+        // carried x, so that x went back as a typed line rather than with its save.
         bool staleFirst;
+        bool settled = false;
     };
-    for (const Case& c : {Case{"deleted", 10, "ab", false}, Case{"deleted", 300, "ab", false},
-                          Case{"changed", 10, "aby", false}, Case{"changed", 300, "aby", false},
-                          Case{"deleted after a stale list", 10, "ab", true},
-                          Case{"changed after a stale list", 10, "aby", true}}) {
+    for (const Case& c :
+         {Case{"deleted", 10, "ab", false}, Case{"deleted", 300, "ab", false},
+          Case{"changed", 10, "aby", false}, Case{"changed", 300, "aby", false},
+          Case{"deleted after a stale list", 10, "ab", true},
+          Case{"changed after a stale list", 10, "aby", true},
+          Case{"deleted after a stale list, the save settled", 10, "ab", true, true}}) {
         SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(c.after) + " s");
         TempDir dir;
         TempDir::write(Name, list("ab"));
@@ -619,6 +624,11 @@ TEST(SharedListTest, AnEditorsSecondDeleteOfATypedItemHolds) {
         one.load();
         one.type("x");
         now += c.after;
+        if (c.settled) {
+            TempDir::write(Name, list("abx"));
+            makeOld(Name);
+            one.changed();
+        }
         if (c.staleFirst) {
             // An engine brings a list from elsewhere made before x.
             TempDir::write(Name, list("ab"));
