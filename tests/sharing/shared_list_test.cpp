@@ -88,6 +88,12 @@ void makeOld(const std::string& name) {
                                                std::chrono::hours(1));
 }
 
+// As a sync engine brings another machine's list: with the time its writer wrote it, earlier.
+void bringFromElsewhere(const std::string& bytes) {
+    TempDir::write(Name, bytes);
+    makeOld(Name);
+}
+
 TEST(SharedListTest, ASaveThatMeetsAFileWrittenOverItsLastSavePutsThatSaveBack) {
     TempDir dir;
     std::filesystem::create_directories("one");
@@ -393,8 +399,7 @@ TEST(SharedListTest, AnItemTypedHereThatOthersTakeOutComesBackAWhileThenStaysOut
                 makeOld(Copy);
                 one.fold();
             }
-            TempDir::write(Name, list("a"));
-            makeOld(Name);
+            bringFromElsewhere(list("a"));
             one.changed();
             if (TempDir::read(Name).find("m\r\n") == std::string::npos)
                 break;
@@ -405,8 +410,7 @@ TEST(SharedListTest, AnItemTypedHereThatOthersTakeOutComesBackAWhileThenStaysOut
         // The copies' items came after all the file's writer had: they go back as m did, and
         // are let go alike.
         for (int more = 0; more <= most && TempDir::read(Name) != list("a"); ++more, now += 5) {
-            TempDir::write(Name, list("a"));
-            makeOld(Name);
+            bringFromElsewhere(list("a"));
             one.changed();
         }
         EXPECT_EQ(TempDir::read(Name), list("a"));
@@ -625,14 +629,12 @@ TEST(SharedListTest, AnEditorsSecondDeleteOfATypedItemHolds) {
         one.type("x");
         now += c.after;
         if (c.settled) {
-            TempDir::write(Name, list("abx"));
-            makeOld(Name);
+            bringFromElsewhere(list("abx"));
             one.changed();
         }
         if (c.staleFirst) {
             // An engine brings a list from elsewhere made before x.
-            TempDir::write(Name, list("ab"));
-            makeOld(Name);
+            bringFromElsewhere(list("ab"));
             one.changed();
             ASSERT_EQ(TempDir::read(Name), list("abx"));
         }
@@ -657,12 +659,10 @@ TEST(SharedListTest, ADeleteGoesBackOnceIntoAFileBackAtWhatItWasMadeFrom) {
     Machine one(Name);
     one.load();
     one.remove('b');
-    TempDir::write(Name, list("abc"));
-    makeOld(Name);
+    bringFromElsewhere(list("abc"));
     one.changed();
     EXPECT_EQ(TempDir::read(Name), list("ac"));
-    TempDir::write(Name, list("abc"));
-    makeOld(Name);
+    bringFromElsewhere(list("abc"));
     one.changed();
     EXPECT_EQ(TempDir::read(Name), list("abc"));
     EXPECT_EQ(one.shown(), list("abc"));
