@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
-#include <sys/stat.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -65,23 +65,39 @@ private:
     bool m_loaded = false;
 };
 
-// Tells each write of the list, whoever made it: a replace or a rewrite changes its change time.
-class Writes {
+// This machine's file system as the tests see it: it counts the program's writes of the list
+// (every one replaces it), and can keep no birth times, as Windows and FAT do: then nothing tells
+// a file written here from one an engine brought.
+class Watched : public FileSystem {
 public:
-    std::size_t count() {
-        struct stat now {};
-        if (::stat(Name.c_str(), &now) == 0 &&
-            (now.st_ctim.tv_sec != m_seen.tv_sec || now.st_ctim.tv_nsec != m_seen.tv_nsec)) {
-            m_seen = now.st_ctim;
-            ++m_count;
-        }
-        return m_count;
+    explicit Watched(bool birthTimes = true)
+        : m_birthTimes(birthTimes), m_previous(FileSystem::install(this)) {}
+    ~Watched() override { FileSystem::install(m_previous); }
+    bool birthTime(int fd, long long* nanoseconds) override {
+        return m_birthTimes && FileSystem::birthTime(fd, nanoseconds);
     }
+    int rename(const char* from, const char* to) override {
+        const std::string_view target(to);
+        if (target.size() >= Name.size() && target.substr(target.size() - Name.size()) == Name)
+            ++m_writes;
+        return FileSystem::rename(from, to);
+    }
+    std::size_t writes() const { return m_writes; }
 
 private:
-    timespec m_seen{};
-    std::size_t m_count = 0;
+    bool m_birthTimes;
+    std::size_t m_writes = 0;
+    FileSystem* m_previous;
 };
+
+// Whether this folder's file system tells a file made here apart, to below the second.
+bool keepsBirthTimes() {
+    TempDir::write("probe", "x");
+    FileHandle handle(FileSystem::current().open("probe", O_RDONLY, 0));
+    long long born = 0;
+    return handle.valid() && FileSystem::current().birthTime(handle.get(), &born) &&
+           born % 1000000000 != 0;
+}
 
 void makeOld(const std::string& name) {
     std::filesystem::last_write_time(name, std::filesystem::last_write_time(name) -
@@ -565,45 +581,53 @@ TEST(SharedListTest, AFileBackAtAnOlderSaveDoesNotBringBackADeleteMadeHere) {
 
 // Two copies of the program in one folder: one takes out what the other typed, and it stays out
 // whoever looks first and however often, with at most the two writes a single put-back and its
-// answer take.
+// answer take. Where the file system keeps no birth time, nothing tells the deleter from a stale
+// writer elsewhere: the item stays, and still the two copies do not argue.
 TEST(SharedListTest, TwoCopiesInOneFolderLetADeleteHold) {
-    for (const bool typistFirst : {true, false}) {
-        SCOPED_TRACE(typistFirst ? "the typist looks first" : "the deleter looks first");
-        TempDir dir;
-        TempDir::write(Name, list("abc"));
-        Machine typist(Name), deleter(Name);
-        typist.load();
-        deleter.load();
-        typist.type("x");
-        deleter.changed();
-        ASSERT_EQ(deleter.shown(), list("abcx"));
-        deleter.remove('x');
-        Writes writes;
-        writes.count();
-        for (int round = 0; round < 6; ++round) {
-            if (typistFirst) {
-                typist.changed();
-                deleter.changed();
-            } else {
-                deleter.changed();
-                typist.changed();
-            }
-            writes.count();
+    for (const bool birthTimes : {true, false}) {
+        for (const bool typistFirst : {true, false}) {
+            SCOPED_TRACE(
+                std::string(typistFirst ? "the typist looks first" : "the deleter looks first") +
+                (birthTimes ? "" : ", no birth times"));
+            Watched fileSystem(birthTimes);
+            TempDir dir;
+            const bool told = keepsBirthTimes();
+            TempDir::write(Name, list("abc"));
+            Machine typist(Name), deleter(Name);
             typist.load();
             deleter.load();
-            writes.count();
+            typist.type("x");
+            deleter.changed();
+            ASSERT_EQ(deleter.shown(), list("abcx"));
+            deleter.remove('x');
+            const std::size_t before = fileSystem.writes();
+            for (int round = 0; round < 6; ++round) {
+                if (typistFirst) {
+                    typist.changed();
+                    deleter.changed();
+                } else {
+                    deleter.changed();
+                    typist.changed();
+                }
+                typist.load();
+                deleter.load();
+            }
+            // Without birth times the typist puts x back once more: its answer to the deleter's
+            // looks like any stale list.
+            const std::string end = list(told ? "abc" : "abcx");
+            EXPECT_LE(fileSystem.writes() - before, told ? 2u : 3u);
+            EXPECT_EQ(TempDir::read(Name), end);
+            EXPECT_EQ(typist.shown(), end);
+            EXPECT_EQ(deleter.shown(), end);
         }
-        EXPECT_LE(writes.count() - 1, 2u);
-        EXPECT_EQ(TempDir::read(Name), list("abc"));
-        EXPECT_EQ(typist.shown(), list("abc"));
-        EXPECT_EQ(deleter.shown(), list("abc"));
     }
 }
 
 // An editor on this machine takes out, or changes, an item typed here. Nothing in the file tells
 // that editor from one that had the list open since before the item: it comes back once, also
 // when a stale list from elsewhere made it go back before, and the editor's second delete holds,
-// however soon it comes.
+// however soon it comes. Without birth times the editor is a stale writer like any other, and the
+// typed item is defended as from one.
 TEST(SharedListTest, AnEditorsSecondDeleteOfATypedItemHolds) {
     struct Case {
         const char* what;
@@ -614,39 +638,48 @@ TEST(SharedListTest, AnEditorsSecondDeleteOfATypedItemHolds) {
         bool staleFirst;
         bool settled = false;
     };
-    for (const Case& c :
-         {Case{"deleted", 10, "ab", false}, Case{"deleted", 300, "ab", false},
-          Case{"changed", 10, "aby", false}, Case{"changed", 300, "aby", false},
-          Case{"deleted after a stale list", 10, "ab", true},
-          Case{"changed after a stale list", 10, "aby", true},
-          Case{"deleted after a stale list, the save settled", 10, "ab", true, true}}) {
-        SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(c.after) + " s");
-        TempDir dir;
-        TempDir::write(Name, list("ab"));
-        std::time_t now = std::time(nullptr);
-        Machine one(Name, &now);
-        one.load();
-        one.type("x");
-        now += c.after;
-        if (c.settled) {
-            bringFromElsewhere(list("abx"));
-            one.changed();
+    for (const bool birthTimes : {true, false}) {
+        for (const Case& c :
+             {Case{"deleted", 10, "ab", false}, Case{"deleted", 300, "ab", false},
+              Case{"changed", 10, "aby", false}, Case{"changed", 300, "aby", false},
+              Case{"deleted after a stale list", 10, "ab", true},
+              Case{"changed after a stale list", 10, "aby", true},
+              Case{"deleted after a stale list, the save settled", 10, "ab", true, true}}) {
+            SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(c.after) + " s" +
+                         (birthTimes ? "" : ", no birth times"));
+            Watched fileSystem(birthTimes);
+            TempDir dir;
+            const bool told = keepsBirthTimes();
+            TempDir::write(Name, list("ab"));
+            std::time_t now = std::time(nullptr);
+            Machine one(Name, &now);
+            one.load();
+            one.type("x");
+            now += c.after;
+            if (c.settled) {
+                bringFromElsewhere(list("abx"));
+                one.changed();
+            }
+            if (c.staleFirst) {
+                // An engine brings a list from elsewhere made before x.
+                bringFromElsewhere(list("ab"));
+                one.changed();
+                ASSERT_EQ(TempDir::read(Name), list("abx"));
+            }
+            std::vector<bool> back;
+            for (int edit = 0; edit < 5; ++edit, now += 3) {
+                TempDir::write(Name, list(c.edited));
+                one.changed();
+                back.push_back(TempDir::read(Name).find("x\r\n") != std::string::npos);
+            }
+            if (told) {
+                EXPECT_EQ(back, std::vector<bool>({true, false, false, false, false}));
+                EXPECT_EQ(TempDir::read(Name), list(c.edited));
+                EXPECT_EQ(one.shown(), list(c.edited));
+            } else {
+                EXPECT_EQ(back, std::vector<bool>(5, true));
+            }
         }
-        if (c.staleFirst) {
-            // An engine brings a list from elsewhere made before x.
-            bringFromElsewhere(list("ab"));
-            one.changed();
-            ASSERT_EQ(TempDir::read(Name), list("abx"));
-        }
-        std::vector<bool> back;
-        for (int edit = 0; edit < 5; ++edit, now += 3) {
-            TempDir::write(Name, list(c.edited));
-            one.changed();
-            back.push_back(TempDir::read(Name).find("x\r\n") != std::string::npos);
-        }
-        EXPECT_EQ(back, std::vector<bool>({true, false, false, false, false}));
-        EXPECT_EQ(TempDir::read(Name), list(c.edited));
-        EXPECT_EQ(one.shown(), list(c.edited));
     }
 }
 
