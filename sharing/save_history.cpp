@@ -176,11 +176,16 @@ std::string SaveHistory::TypedLinesLacking(std::string_view text, std::string_vi
 std::string SaveHistory::LateLinesLacking(std::string_view text, std::string_view file,
                                           std::time_t now, std::unordered_set<std::string>* letGo,
                                           Writer writer) {
+    // The texts up to the rows' own: a fold's list, noted before the rows take it, came after
+    // them, and what it took out did not come in after them.
+    std::size_t upTo = m_texts.size();
+    while (upTo > 0 && *m_texts[upTo - 1].bytes != text)
+        --upTo;
     std::vector<std::string_view> texts;
     texts.reserve(m_texts.size() + 1);
-    for (const Text& known : m_texts)
-        texts.emplace_back(*known.bytes);
-    if (texts.empty() || texts.back() != text)
+    for (std::size_t k = 0; k < (upTo ? upTo : m_texts.size()); ++k)
+        texts.emplace_back(*m_texts[k].bytes);
+    if (!upTo)
         texts.push_back(text);
     const std::vector<std::string_view> late = LateArrivals::Of(texts, file);
     // A line typed here is put back as typed.

@@ -683,6 +683,24 @@ TEST(SharedListTest, AnEditorsSecondDeleteOfATypedItemHolds) {
     }
 }
 
+// Another machine had a save of this one's and took out an item; its version won, and this
+// one's later save became a conflict copy. Folding that copy puts back what was typed here and
+// leaves the other's delete out: the rows held the item only because they came before the fold.
+TEST(SharedListTest, AFoldOfACopyOfOurSaveKeepsADeleteTheFileProvablyMade) {
+    TempDir dir;
+    TempDir::write(Name, list("abc"));
+    Machine one(Name);
+    one.load();
+    one.type("x");
+    one.type("y");
+    TempDir::write(Copy, TempDir::read(Name));
+    bringFromElsewhere(list("acx"));
+    one.fold();
+    EXPECT_EQ(TempDir::read(Name), list("acxy"));
+    EXPECT_EQ(one.shown(), list("acxy"));
+    EXPECT_FALSE(std::filesystem::exists(Copy));
+}
+
 // A file back at exactly what a delete here was made from: a stale writer's, or one that put the
 // item back. The delete goes back once; a second such file is the other side meaning it, and
 // answering it again would only start an argument between the two.
