@@ -17,6 +17,53 @@ std::pair<std::string_view, std::string_view> differingMiddles(std::string_view 
             two.substr(ends.front, two.size() - ends.front - ends.back)};
 }
 
+// Whether file holds lines that base held and mine took out, and its writer provably had each
+// since before a later line of base: the file holds it before a line that also came after it in
+// base. Items are appended, so one typed there anew stands after every line it shares with base;
+// only a drag could move it up. A line either text holds twice tells nothing.
+bool hadWhatWasTakenOut(std::string_view base, std::string_view mine, std::string_view file) {
+    // Each line of base: where it stands there (-1: twice), and how often mine holds it.
+    struct Place {
+        long at;
+        long inBase = 1;
+    };
+    std::unordered_map<std::string_view, Place> places;
+    LineCounts inMine;
+    long position = 0;
+    for (const LineSpan& span : SplitSpans(base)) {
+        const std::string_view line = base.substr(span.offset, span.length);
+        const auto [place, added] = places.try_emplace(line, Place{position++});
+        if (!added) {
+            place->second.at = -1;
+            ++place->second.inBase;
+        }
+        inMine.emplace(line, 0);
+    }
+    CountLines(mine, inMine);
+    const std::vector<LineSpan> spans = SplitSpans(file);
+    std::unordered_map<std::string_view, long> inFile;
+    for (const LineSpan& span : spans)
+        if (const std::string_view line = file.substr(span.offset, span.length); places.count(line))
+            ++inFile[line];
+    long latestAfter = -1;
+    bool any = false;
+    for (std::size_t k = spans.size(); k > 0; --k) {
+        const std::string_view line = file.substr(spans[k - 1].offset, spans[k - 1].length);
+        const auto place = places.find(line);
+        if (place == places.end())
+            continue;
+        const bool unique = place->second.at >= 0 && inFile[line] == 1;
+        if (inMine[line] < place->second.inBase) {
+            if (!unique || latestAfter <= place->second.at)
+                return false;
+            any = true;
+        }
+        if (unique)
+            latestAfter = std::max(latestAfter, place->second.at);
+    }
+    return any;
+}
+
 } // namespace
 
 void SaveHistory::NoteLoaded(std::string_view text, std::optional<long long> modified) {
@@ -419,24 +466,26 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
     // Saves put back often enough are let go, the oldest first: later ones hold their items too.
     while (!m_pending.empty() && m_pending.front().putBack.Spent(now, LetGoAfter, writer))
         m_pending.pop_front();
-    // Moves and deletes alone lose no typed item: only a file back at what they were saved over
-    // is told to have lost them.
+    // This process had every text its saves were made from, so its own deletes hold.
+    const std::shared_ptr<const std::string>& ourBase =
+        m_pending.empty() ? nullptr : m_pending.front().before;
+    const std::string_view ours = m_restored          ? std::string_view(*m_restored)
+                                  : m_pending.empty() ? std::string_view()
+                                                      : std::string_view(*m_pending.back().bytes);
+    // Moves and deletes alone lose no typed item. They go back once into a file back at exactly
+    // what they were saved over, or one whose writer provably had every item they took out that
+    // it holds, and never saw them go; a put-back never answers a second.
     const bool typed = std::any_of(m_pending.begin(), m_pending.end(),
                                    [](const Text& save) { return save.change.Adds(); });
-    // A file back at exactly that was written by a stale writer, or by one that put back what
-    // they took out: the deletes go back once, and a put-back never answers a second.
-    if (m_pending.empty() ||
-        (!typed && m_pending.front().before &&
-         (*m_pending.front().before != file || m_pending.front().putBack.times > 0))) {
+    if (m_pending.empty() || (!typed && ourBase &&
+                              ((*ourBase != file && !hadWhatWasTakenOut(*ourBase, ours, file)) ||
+                               m_pending.front().putBack.times > 0))) {
         m_pending.clear();
         m_restored.reset();
         return std::nullopt;
     }
-    // This process had every text its saves were made from, so its own deletes hold.
-    const std::shared_ptr<const std::string>& ourBase = m_pending.front().before;
     // The latest put-back holds what the saves hold and what came with the file they were put
     // into: a writer who never saw the saves never saw that file's items by this way either.
-    const std::string& ours = m_restored ? *m_restored : *m_pending.back().bytes;
     std::string merged = SideMerge::Merge(ourBase ? std::string_view(*ourBase) : std::string_view(),
                                           ours, theirBase.get(), file);
     if (SameLines(merged, file)) {
