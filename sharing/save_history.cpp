@@ -17,49 +17,58 @@ std::pair<std::string_view, std::string_view> differingMiddles(std::string_view 
             two.substr(ends.front, two.size() - ends.front - ends.back)};
 }
 
-// Whether file holds lines that base held and mine took out, and its writer provably had each
-// since before a later line of base: the file holds it before a line that also came after it in
-// base. Items are appended, so one typed there anew stands after every line it shares with base;
-// only a drag could move it up. A line either text holds twice tells nothing.
-bool hadWhatWasTakenOut(std::string_view base, std::string_view mine, std::string_view file) {
-    // Each line of base: where it stands there (-1: twice), and how often mine holds it.
-    struct Place {
-        long at;
-        long inBase = 1;
-    };
-    std::unordered_map<std::string_view, Place> places;
-    LineCounts inMine;
+// The lines of file its writer provably had since before a later line of base: the file holds
+// each before a line that also came after it in base. Items are appended, so one typed there
+// anew stands after every line it shares with base; only a drag could move it up. A line either
+// text holds twice tells nothing.
+std::unordered_set<std::string_view> heldSince(std::string_view base, std::string_view file) {
+    std::unordered_map<std::string_view, long> at;
     long position = 0;
     for (const LineSpan& span : SplitSpans(base)) {
-        const std::string_view line = base.substr(span.offset, span.length);
-        const auto [place, added] = places.try_emplace(line, Place{position++});
-        if (!added) {
-            place->second.at = -1;
-            ++place->second.inBase;
-        }
-        inMine.emplace(line, 0);
+        const auto [place, added] =
+            at.try_emplace(base.substr(span.offset, span.length), position++);
+        if (!added)
+            place->second = -1;
     }
-    CountLines(mine, inMine);
     const std::vector<LineSpan> spans = SplitSpans(file);
     std::unordered_map<std::string_view, long> inFile;
     for (const LineSpan& span : spans)
-        if (const std::string_view line = file.substr(span.offset, span.length); places.count(line))
+        if (const std::string_view line = file.substr(span.offset, span.length); at.count(line))
             ++inFile[line];
+    std::unordered_set<std::string_view> held;
     long latestAfter = -1;
-    bool any = false;
     for (std::size_t k = spans.size(); k > 0; --k) {
         const std::string_view line = file.substr(spans[k - 1].offset, spans[k - 1].length);
-        const auto place = places.find(line);
-        if (place == places.end())
+        const auto place = at.find(line);
+        if (place == at.end() || place->second < 0 || inFile[line] != 1)
             continue;
-        const bool unique = place->second.at >= 0 && inFile[line] == 1;
-        if (inMine[line] < place->second.inBase) {
-            if (!unique || latestAfter <= place->second.at)
-                return false;
-            any = true;
-        }
-        if (unique)
-            latestAfter = std::max(latestAfter, place->second.at);
+        if (latestAfter > place->second)
+            held.insert(line);
+        latestAfter = std::max(latestAfter, place->second);
+    }
+    return held;
+}
+
+// Whether file holds lines that base held and mine took out, each had by its writer since before
+// a later line of base (see heldSince).
+bool hadWhatWasTakenOut(std::string_view base, std::string_view mine, std::string_view file) {
+    LineCounts inBase, inMine;
+    for (const LineSpan& span : SplitSpans(base)) {
+        const std::string_view line = base.substr(span.offset, span.length);
+        ++inBase[line];
+        inMine.emplace(line, 0);
+    }
+    CountLines(mine, inMine);
+    const std::unordered_set<std::string_view> held = heldSince(base, file);
+    bool any = false;
+    for (const LineSpan& span : SplitSpans(file)) {
+        const std::string_view line = file.substr(span.offset, span.length);
+        const auto found = inBase.find(line);
+        if (found == inBase.end() || inMine[line] >= found->second)
+            continue;
+        if (!held.count(line))
+            return false;
+        any = true;
     }
     return any;
 }
@@ -512,4 +521,30 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
                 m_typedPutBack[std::string(line)].here = true;
     }
     return merged;
+}
+
+std::vector<std::string> SaveHistory::TakenOutHere(std::string_view other) const {
+    std::vector<std::string> out;
+    std::unordered_set<std::string> seen;
+    const auto look = [&](const Text& save) {
+        if (!save.ours || !save.before)
+            return;
+        LineCounts removed;
+        save.change.ForEachRemoved([&](const std::string& line) { removed.emplace(line, 0); });
+        if (removed.empty())
+            return;
+        CountLines(other, removed);
+        std::erase_if(removed, [](const auto& entry) { return entry.second == 0; });
+        if (removed.empty())
+            return;
+        const std::unordered_set<std::string_view> held = heldSince(*save.before, other);
+        for (const auto& [line, count] : removed)
+            if (held.count(line) && seen.emplace(line).second)
+                out.emplace_back(line);
+    };
+    for (const Text& text : m_texts)
+        look(text);
+    for (const Text& save : m_pending)
+        look(save);
+    return out;
 }
