@@ -6,13 +6,11 @@
 #include "sharing/side_merge.h"
 #include "tasks/exceptions.h"
 #include "tasks/list_file.h"
-#include "tasks/list_format.h"
 #include "tasks/list_merge.h"
 #include "tasks/path_names.h"
 
 #include <algorithm>
 #include <dirent.h>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -29,25 +27,6 @@ std::vector<std::string> copiesIn(const std::string& folder, const std::string& 
     // The engines' names carry the time of the conflict: the oldest first.
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The text without the given lines, but for those the file holds.
-std::string withoutLines(std::string text, const std::vector<std::string>& lines,
-                         std::string_view file) {
-    std::unordered_set<std::string_view> out(lines.begin(), lines.end());
-    for (const LineSpan& span : SplitSpans(file))
-        out.erase(file.substr(span.offset, span.length));
-    if (out.empty())
-        return text;
-    std::string kept;
-    for (const LineSpan& span : SplitSpans(text)) {
-        const std::string_view line = std::string_view(text).substr(span.offset, span.length);
-        if (!out.count(line)) {
-            kept.append(line);
-            kept.append("\r\n");
-        }
-    }
-    return kept;
 }
 
 } // namespace
@@ -140,8 +119,6 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
                 merged =
                     SideMerge::Merge(fileBase ? std::string_view(*fileBase) : std::string_view(),
                                      file, copyBase.get(), bytes);
-                // What a save here took out, the copy's writer had and never saw go: it stays out.
-                merged = withoutLines(merged, history.TakenOutHere(bytes), file);
             }
             // A merge that only reorders the file is written only where it comes first in byte
             // order: machines that fold the same copies into lists in other orders then all move

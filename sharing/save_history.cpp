@@ -17,62 +17,6 @@ std::pair<std::string_view, std::string_view> differingMiddles(std::string_view 
             two.substr(ends.front, two.size() - ends.front - ends.back)};
 }
 
-// The lines of file its writer provably had since before a later line of base: the file holds
-// each before a line that also came after it in base. Items are appended, so one typed there
-// anew stands after every line it shares with base; only a drag could move it up. A line either
-// text holds twice tells nothing.
-std::unordered_set<std::string_view> heldSince(std::string_view base, std::string_view file) {
-    std::unordered_map<std::string_view, long> at;
-    long position = 0;
-    for (const LineSpan& span : SplitSpans(base)) {
-        const auto [place, added] =
-            at.try_emplace(base.substr(span.offset, span.length), position++);
-        if (!added)
-            place->second = -1;
-    }
-    const std::vector<LineSpan> spans = SplitSpans(file);
-    std::unordered_map<std::string_view, long> inFile;
-    for (const LineSpan& span : spans)
-        if (const std::string_view line = file.substr(span.offset, span.length); at.count(line))
-            ++inFile[line];
-    std::unordered_set<std::string_view> held;
-    long latestAfter = -1;
-    for (std::size_t k = spans.size(); k > 0; --k) {
-        const std::string_view line = file.substr(spans[k - 1].offset, spans[k - 1].length);
-        const auto place = at.find(line);
-        if (place == at.end() || place->second < 0 || inFile[line] != 1)
-            continue;
-        if (latestAfter > place->second)
-            held.insert(line);
-        latestAfter = std::max(latestAfter, place->second);
-    }
-    return held;
-}
-
-// Whether file holds lines that base held and mine took out, each had by its writer since before
-// a later line of base (see heldSince).
-bool hadWhatWasTakenOut(std::string_view base, std::string_view mine, std::string_view file) {
-    LineCounts inBase, inMine;
-    for (const LineSpan& span : SplitSpans(base)) {
-        const std::string_view line = base.substr(span.offset, span.length);
-        ++inBase[line];
-        inMine.emplace(line, 0);
-    }
-    CountLines(mine, inMine);
-    const std::unordered_set<std::string_view> held = heldSince(base, file);
-    bool any = false;
-    for (const LineSpan& span : SplitSpans(file)) {
-        const std::string_view line = file.substr(span.offset, span.length);
-        const auto found = inBase.find(line);
-        if (found == inBase.end() || inMine[line] >= found->second)
-            continue;
-        if (!held.count(line))
-            return false;
-        any = true;
-    }
-    return any;
-}
-
 } // namespace
 
 void SaveHistory::NoteLoaded(std::string_view text, std::optional<long long> modified) {
@@ -475,26 +419,24 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
     // Saves put back often enough are let go, the oldest first: later ones hold their items too.
     while (!m_pending.empty() && m_pending.front().putBack.Spent(now, LetGoAfter, writer))
         m_pending.pop_front();
-    // This process had every text its saves were made from, so its own deletes hold.
-    const std::shared_ptr<const std::string>& ourBase =
-        m_pending.empty() ? nullptr : m_pending.front().before;
-    const std::string_view ours = m_restored          ? std::string_view(*m_restored)
-                                  : m_pending.empty() ? std::string_view()
-                                                      : std::string_view(*m_pending.back().bytes);
-    // Moves and deletes alone lose no typed item. They go back once into a file back at exactly
-    // what they were saved over, or one whose writer provably had every item they took out that
-    // it holds, and never saw them go; a put-back never answers a second.
+    // Moves and deletes alone lose no typed item: only a file back at what they were saved over
+    // is told to have lost them.
     const bool typed = std::any_of(m_pending.begin(), m_pending.end(),
                                    [](const Text& save) { return save.change.Adds(); });
-    if (m_pending.empty() || (!typed && ourBase &&
-                              ((*ourBase != file && !hadWhatWasTakenOut(*ourBase, ours, file)) ||
-                               m_pending.front().putBack.times > 0))) {
+    // A file back at exactly that was written by a stale writer, or by one that put back what
+    // they took out: the deletes go back once, and a put-back never answers a second.
+    if (m_pending.empty() ||
+        (!typed && m_pending.front().before &&
+         (*m_pending.front().before != file || m_pending.front().putBack.times > 0))) {
         m_pending.clear();
         m_restored.reset();
         return std::nullopt;
     }
+    // This process had every text its saves were made from, so its own deletes hold.
+    const std::shared_ptr<const std::string>& ourBase = m_pending.front().before;
     // The latest put-back holds what the saves hold and what came with the file they were put
     // into: a writer who never saw the saves never saw that file's items by this way either.
+    const std::string& ours = m_restored ? *m_restored : *m_pending.back().bytes;
     std::string merged = SideMerge::Merge(ourBase ? std::string_view(*ourBase) : std::string_view(),
                                           ours, theirBase.get(), file);
     if (SameLines(merged, file)) {
@@ -521,30 +463,4 @@ std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time
                 m_typedPutBack[std::string(line)].here = true;
     }
     return merged;
-}
-
-std::vector<std::string> SaveHistory::TakenOutHere(std::string_view other) const {
-    std::vector<std::string> out;
-    std::unordered_set<std::string> seen;
-    const auto look = [&](const Text& save) {
-        if (!save.ours || !save.before)
-            return;
-        LineCounts removed;
-        save.change.ForEachRemoved([&](const std::string& line) { removed.emplace(line, 0); });
-        if (removed.empty())
-            return;
-        CountLines(other, removed);
-        std::erase_if(removed, [](const auto& entry) { return entry.second == 0; });
-        if (removed.empty())
-            return;
-        const std::unordered_set<std::string_view> held = heldSince(*save.before, other);
-        for (const auto& [line, count] : removed)
-            if (held.count(line) && seen.emplace(line).second)
-                out.emplace_back(line);
-    };
-    for (const Text& text : m_texts)
-        look(text);
-    for (const Text& save : m_pending)
-        look(save);
-    return out;
 }

@@ -77,9 +77,6 @@ public:
     // Whether file is a text of this process's that its own saves alone made from base: the
     // deletes between the two were made here.
     bool MadeHereFrom(std::string_view base, std::string_view file) const;
-    // The lines of other that a save of this process's took out, where other's writer provably
-    // had each since before that save, and so never saw it go.
-    std::vector<std::string> TakenOutHere(std::string_view other) const;
     // Whether the text is one of this process's saves.
     bool Holds(std::string_view text) const;
     // Whether a put-back merges the save in from what its run of saves was saved over, as a fold

@@ -142,13 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"abc", false}, {"acx", true}},
                     "abcz",
                     "aczx"},
-        // Moves and deletes alone lose no typed item, and are let be unless the file is back or
-        // holds what they took out before an item that came after it: its writer had that one.
-        PutBackCase{"a delete alone", {{"abc", false}, {"ac", true}}, "abcz", "acz"},
-        PutBackCase{"a delete alone, of an item the file ends with",
-                    {{"abc", false}, {"ab", true}},
-                    "abcz",
-                    nullptr},
+        // Moves and deletes alone lose no typed item, and are let be unless the file is back.
+        PutBackCase{"a delete alone", {{"abc", false}, {"ac", true}}, "abcz", nullptr},
         PutBackCase{"a delete alone, the file back", {{"abc", false}, {"ac", true}}, "abc", "ac"},
         // Whoever wrote the file never had b, which was here before the save: it stays.
         PutBackCase{"what was here before stays", {{"ab", false}, {"abx", true}}, "az", "azbx"}));

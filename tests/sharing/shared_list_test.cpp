@@ -701,59 +701,6 @@ TEST(SharedListTest, AFoldOfACopyOfOurSaveKeepsADeleteTheFileProvablyMade) {
     EXPECT_FALSE(std::filesystem::exists(Copy));
 }
 
-// A delete made here and a list from a writer that never saw it, which changed something else.
-// Items are appended, so one that stands before an item that came after it here is the one this
-// machine took out: the delete goes back in, once. At the end it may have been typed there anew,
-// and it stays.
-TEST(SharedListTest, ADeleteGoesBackIntoAListWhoseWriterProvablyHadTheItem) {
-    struct Case {
-        const char* what;
-        char removed;
-        std::vector<const char*> arrivals;
-        std::vector<const char*> after;
-    };
-    for (const Case& c : {Case{"before items that came after it", 'b', {"abcde"}, {"acde"}},
-                          Case{"at the end: maybe typed there anew", 'd', {"abcde"}, {"abcde"}},
-                          Case{"before none that came after it", 'b', {"abe"}, {"abe"}},
-                          Case{"a second time", 'b', {"abcde", "abcdef"}, {"acde", "abcdef"}}}) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        TempDir::write(Name, list("abcd"));
-        Machine one(Name);
-        one.load();
-        one.remove(c.removed);
-        for (std::size_t k = 0; k < c.arrivals.size(); ++k) {
-            bringFromElsewhere(list(c.arrivals[k]));
-            one.changed();
-            EXPECT_EQ(TempDir::read(Name), list(c.after[k])) << "arrival " << k;
-            EXPECT_EQ(one.shown(), list(c.after[k])) << "arrival " << k;
-        }
-    }
-}
-
-// Another machine's conflict copy, made before a delete here reached it. It holds the item before
-// one that came after it here: its writer had that item and never saw it go, and the fold keeps it
-// out. Where nothing after it came after it here, it may have been typed there anew, and stays.
-TEST(SharedListTest, AFoldKeepsOutWhatACopysWriterHadAndNeverSawGo) {
-    for (const auto& [copy, folded] :
-         std::vector<std::pair<const char*, const char*>>{{"abcde", "acde"}, {"abe", "abe"}}) {
-        SCOPED_TRACE(copy);
-        TempDir dir;
-        TempDir::write(Name, list("abcd"));
-        Machine one(Name);
-        one.load();
-        one.remove('b');
-        TempDir::write(Copy, list(copy));
-        makeOld(Copy);
-        one.fold();
-        EXPECT_TRUE(holdsAll(TempDir::read(Name), folded)) << TempDir::read(Name);
-        EXPECT_EQ(TempDir::read(Name).find("b\r\n") != std::string::npos,
-                  std::string(folded).find('b') != std::string::npos);
-        EXPECT_EQ(one.shown(), TempDir::read(Name));
-        EXPECT_FALSE(std::filesystem::exists(Copy));
-    }
-}
-
 // A file back at exactly what a delete here was made from: a stale writer's, or one that put the
 // item back. The delete goes back once; a second such file is the other side meaning it, and
 // answering it again would only start an argument between the two.
