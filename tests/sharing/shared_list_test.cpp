@@ -701,6 +701,43 @@ TEST(SharedListTest, AFoldOfACopyOfOurSaveKeepsADeleteTheFileProvablyMade) {
     EXPECT_FALSE(std::filesystem::exists(Copy));
 }
 
+// A delete here, and another list that holds the item again where an old one might stand: typed
+// anew before an item deleted and typed again, or before one dragged down, or at an editor's top.
+// Nothing in a list's content or order tells that item from the one taken out here: it stays.
+TEST(SharedListTest, AnItemTypedAgainAfterADeleteHereStays) {
+    struct Case {
+        const char* what;
+        const char* other;
+        bool asCopy;
+        bool fromElsewhere = true;
+    };
+    for (const Case& c : {Case{"typed before one deleted and typed again", "abdc", false},
+                          Case{"typed at an editor's top here", "bac", false, false},
+                          Case{"typed at an editor's top elsewhere", "bac", false},
+                          Case{"in a conflict copy", "abdc", true}}) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        TempDir::write(Name, list("abc"));
+        Machine one(Name);
+        one.load();
+        one.remove('b');
+        if (c.asCopy) {
+            one.type("x");
+            TempDir::write(Copy, list(c.other));
+            makeOld(Copy);
+            one.fold();
+        } else {
+            if (c.fromElsewhere)
+                bringFromElsewhere(list(c.other));
+            else
+                TempDir::write(Name, list(c.other));
+            one.changed();
+        }
+        EXPECT_TRUE(holdsAll(TempDir::read(Name), c.other)) << TempDir::read(Name);
+        EXPECT_EQ(one.shown(), TempDir::read(Name));
+    }
+}
+
 // A file back at exactly what a delete here was made from: a stale writer's, or one that put the
 // item back. The delete goes back once; a second such file is the other side meaning it, and
 // answering it again would only start an argument between the two.
