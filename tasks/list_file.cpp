@@ -25,6 +25,9 @@ namespace {
 
 // Sync services leave the file missing for up to some 20 ms while they swap in a new copy.
 constexpr auto MissingWait = std::chrono::milliseconds(100);
+// A swap takes the name out of its folder, which dates the folder: one left alone longer than
+// this is swapping nothing.
+constexpr auto SwapDatesFolder = std::chrono::seconds(2);
 
 mode_t processUmask() {
 #ifdef _WIN32
@@ -74,12 +77,25 @@ bool entryStatus(const std::string& path, struct stat& status) {
 #endif
 }
 
-// Opens a regular file for reading, waiting out a moment's absence; -1 with errno when it fails.
-// A folder is refused with EISDIR, a link with ELOOP, anything else that is not a regular file with
-// EINVAL. Checked on the open file, so that the name cannot be swapped between check and read.
-int openForReading(const std::string& path, struct stat& status) {
+// Whether the folder changed too lately to tell a missing file from one being swapped. Unknown is
+// lately: only a folder's own time clears it.
+bool folderChangedLately(const std::string& path) {
+    struct stat status;
+    if (::stat(ExtractFileDir(path).c_str(), &status) != 0)
+        return true;
+    const auto changed = std::chrono::system_clock::from_time_t(status.st_mtime);
+    // A folder dated ahead of the clock is as good as unknown.
+    return std::chrono::system_clock::now() < changed + SwapDatesFolder;
+}
+
+// Opens a regular file for reading, waiting out a moment's absence where the file was there a
+// moment ago or its folder has just changed; -1 with errno when it fails. A folder is refused with
+// EISDIR, a link with ELOOP, anything else that is not a regular file with EINVAL. Checked on the
+// open file, so that the name cannot be swapped between check and read.
+int openForReading(const std::string& path, struct stat& status, bool& seen) {
     FileSystem& fs = FileSystem::current();
     const auto deadline = std::chrono::steady_clock::now() + MissingWait;
+    std::optional<bool> wait;
     for (;;) {
         // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
         FileHandle handle(
@@ -90,6 +106,7 @@ int openForReading(const std::string& path, struct stat& status) {
                 error = errno;
             else if (!S_ISREG(status.st_mode))
                 error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+            seen = true;
             if (error == 0) {
                 const int fd = handle.get();
                 handle.release();
@@ -99,8 +116,15 @@ int openForReading(const std::string& path, struct stat& status) {
             errno = error;
             return -1;
         }
-        if (errno != ENOENT || std::chrono::steady_clock::now() > deadline)
+        if (errno != ENOENT)
             return -1;
+        if (!wait)
+            wait = seen || folderChangedLately(path);
+        if (!*wait || std::chrono::steady_clock::now() > deadline) {
+            seen = false;
+            errno = ENOENT;
+            return -1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
@@ -127,9 +151,9 @@ ListFile::Stamp stampOf(int fd, const struct stat& status) {
 // not, or when there is none to merge with (missing, unreadable). stamp: the file's, when read.
 std::optional<std::string> readCurrentIfChanged(const std::string& target,
                                                 const std::string_view* base,
-                                                std::optional<ListFile::Stamp>& stamp) {
+                                                std::optional<ListFile::Stamp>& stamp, bool& seen) {
     struct stat status;
-    FileHandle handle(openForReading(target, status));
+    FileHandle handle(openForReading(target, status, seen));
     stamp.reset();
     if (!handle.valid())
         return std::nullopt;
@@ -143,7 +167,8 @@ std::optional<std::string> readAhead(const std::string& name, struct stat& statu
     // Only links the load would follow lead anywhere: the same target, under the same lock.
     const std::string target = FollowLinksOfName(name);
     FolderLock lock(ExtractFileDir(target), FolderLock::Shared);
-    FileHandle handle(openForReading(target, status));
+    bool seen = false;
+    FileHandle handle(openForReading(target, status, seen));
     if (!handle.valid())
         return std::nullopt;
     try {
@@ -174,7 +199,7 @@ std::optional<std::string> ListFile::read(const std::string_view* known) const {
     const std::string target = Target();
     FolderLock lock(ExtractFileDir(target), FolderLock::Shared);
     struct stat status;
-    FileHandle handle(openForReading(target, status));
+    FileHandle handle(openForReading(target, status, m_seen));
     m_stamp.reset();
     if (!handle.valid()) {
         const int error = errno;
@@ -255,14 +280,14 @@ ListFile::Saved ListFile::save(const std::string_view* base, const BasePicker* p
     Saved saved;
     saved.text = std::move(text);
     if (make) {
-        saved.found = readCurrentIfChanged(target, nullptr, m_stamp);
+        saved.found = readCurrentIfChanged(target, nullptr, m_stamp, m_seen);
         saved.text = (*make)(saved.found ? &*saved.found : nullptr);
         // Rewriting what the file holds would only wake every sync engine for nothing.
         if (!evenIfSame && saved.found && saved.text == *saved.found)
             return saved;
     } else if (base || pickBase) {
         // Compared by content: sync services keep the times of the copies they bring.
-        saved.found = readCurrentIfChanged(target, base, m_stamp);
+        saved.found = readCurrentIfChanged(target, base, m_stamp, m_seen);
         const std::string_view from =
             pickBase ? (saved.found ? (*pickBase)(*saved.found) : std::string_view()) : *base;
         if (pickBase && saved.found && *saved.found == from)
@@ -274,6 +299,7 @@ ListFile::Saved ListFile::save(const std::string_view* base, const BasePicker* p
         }
     }
     replace(target, saved.text, static_cast<int>(mode));
+    m_seen = true;
     return saved;
 }
 

@@ -24,7 +24,8 @@ public:
     };
 
     // All of the file's bytes; raises EFOpenError or EReadError. A file missing for a moment, as
-    // sync services replace it by delete and rename, is waited for briefly.
+    // sync services replace it by delete and rename, is waited for briefly: where this list saw it
+    // last time, or its folder has just changed. A list never made is known missing at once.
     std::string Read() const;
     // The same, unless the file holds exactly the known bytes: then nothing, and no buffer of the
     // file's size is made, so an unchanged list is checked cheaply.
@@ -79,4 +80,6 @@ private:
 
     std::string m_name;
     mutable std::optional<Stamp> m_stamp;
+    // Whether the file stood there at the last open or save, so that its absence now is a swap.
+    mutable bool m_seen = false;
 };

@@ -247,6 +247,71 @@ TEST_F(ListFileTest, AFailedReadRaisesTheReadFailure) {
     EXPECT_EQ(message, "Stream read error");
 }
 
+namespace {
+
+// Counts the list's opens and keeps it out of sight for the first few, as a sync engine's swap
+// (delete, then rename) does.
+class Swapping : public FileSystem {
+public:
+    explicit Swapping(int hidden) : m_hidden(hidden), m_previous(FileSystem::install(this)) {}
+    ~Swapping() override { FileSystem::install(m_previous); }
+    int open(const char* path, int flags, mode_t mode) override {
+        if (ExtractFileName(path) != Name)
+            return FileSystem::open(path, flags, mode);
+        ++opens;
+        if (m_hidden > 0) {
+            --m_hidden;
+            errno = ENOENT;
+            return -1;
+        }
+        return FileSystem::open(path, flags, mode);
+    }
+    int opens = 0;
+
+private:
+    int m_hidden;
+    FileSystem* m_previous;
+};
+
+void dateFolderAnHourBack(const std::filesystem::path& folder) {
+    std::filesystem::last_write_time(folder, std::filesystem::file_time_type::clock::now() -
+                                                 std::chrono::hours(1));
+}
+
+} // namespace
+
+// A list never made is known missing at once, which keeps a first start quick; a missing list is
+// waited for only where it may be being swapped: its folder has just changed, or this list saw the
+// file there last time.
+TEST_F(ListFileTest, AMissingListIsWaitedForOnlyWhereItMayBeSwapped) {
+    dateFolderAnHourBack(dir.path());
+    {
+        Swapping swapping(0);
+        EXPECT_EQ(failureOf<EFOpenError>([&] { file.Read(); }),
+                  "Cannot open file \"" + full() + "\". No such file or directory");
+        EXPECT_EQ(swapping.opens, 1);
+        file.SaveMerged("", JoinLines({"a"}));
+        EXPECT_EQ(swapping.opens, 2);
+    }
+    EXPECT_EQ(TempDir::read(Name), "a\r\n");
+
+    // Just made, in a folder that has just changed: a fresh reader waits.
+    TempDir::write(Name, "b\r\n");
+    {
+        Swapping swapping(3);
+        EXPECT_EQ(ListFile(Name).Read(), "b\r\n");
+        EXPECT_EQ(swapping.opens, 4);
+    }
+    // Seen last time, in a folder left alone for an hour: waited for too.
+    EXPECT_EQ(file.Read(), "b\r\n");
+    dateFolderAnHourBack(dir.path());
+    {
+        Swapping swapping(3);
+        EXPECT_EQ(file.Read(), "b\r\n");
+        EXPECT_EQ(swapping.opens, 4);
+    }
+}
+
 #ifndef _WIN32
 // Windows stamps whole seconds alone here, and tells no birth time.
 namespace {
