@@ -6,6 +6,7 @@
 #include "tasks/list_format.h"
 #include "tasks/whole_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -25,13 +26,14 @@ int entryStatus(const std::string& path, struct stat& status) {
 }
 
 // Checked on the open file, so the name cannot be swapped between the check and the read.
-FileHandle openCopy(const std::string& path, struct stat& status) {
+FileHandle openCopy(const std::string& path, struct stat& status,
+                    std::size_t maxBytes = MaxListBytes) {
     FileSystem& fs = FileSystem::current();
     FileHandle handle(
         fs.open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
     if (handle.valid() &&
         (fs.fstat(handle.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1 ||
-         static_cast<unsigned long long>(status.st_size) > MaxListBytes))
+         static_cast<unsigned long long>(status.st_size) > std::min(maxBytes, MaxListBytes)))
         handle.reset();
     return handle;
 }
@@ -69,8 +71,8 @@ std::string ConflictCopy::Identity() const {
            std::to_string(static_cast<unsigned long long>(status.st_ino));
 }
 
-bool ConflictCopy::Read() {
-    FileHandle handle = openCopy(m_path, m_opened);
+bool ConflictCopy::Read(std::size_t maxBytes) {
+    FileHandle handle = openCopy(m_path, m_opened, maxBytes);
     if (!handle.valid())
         return false;
     try {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 #include <sys/stat.h>
@@ -17,8 +18,9 @@ public:
     // What stands under the name now, without opening it (a link as a link); "" when nothing
     // does. Another version under the same name has another identity.
     std::string Identity() const;
-    // Reads the copy whole; false when it is no plain file of its own or cannot be read.
-    bool Read();
+    // Reads the copy whole; false when it is no plain file of its own, holds more than maxBytes,
+    // or cannot be read.
+    bool Read(std::size_t maxBytes);
     const std::string& Bytes() const { return m_bytes; }
     // When its maker last wrote it, as engines keep that time on the copies they bring.
     std::time_t Written() const { return m_opened.st_mtime; }

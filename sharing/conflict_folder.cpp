@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -41,6 +42,10 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
     const auto lookAgain = [&](std::chrono::milliseconds wait) {
         outcome.again = outcome.again ? std::min(*outcome.again, wait) : wait;
     };
+    std::size_t maxCopyBytes = CopyBytesAlways;
+    if (struct stat status; ::stat(target.c_str(), &status) == 0)
+        maxCopyBytes =
+            std::max(maxCopyBytes, static_cast<std::size_t>(status.st_size) * CopyTimesList);
     std::size_t folded = 0, read = 0;
     std::map<std::string, std::time_t> due;
     std::set<std::string> leftAlone;
@@ -70,7 +75,7 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
             break;
         }
         ++read;
-        if (!copy.Read()) {
+        if (!copy.Read(maxCopyBytes)) {
             leftAlone.insert(identity);
             continue;
         }

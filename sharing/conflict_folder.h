@@ -26,6 +26,10 @@ public:
     static constexpr std::size_t FoldsPerCall = 4;
     // Copies read in one call, folded or not.
     static constexpr std::size_t ReadsPerCall = 8;
+    // A copy larger than this and than CopyTimesList times the list is no version of it anyone
+    // saved: it is left where it is, unread, as is a copy too large for the list itself.
+    static constexpr std::size_t CopyBytesAlways = 16 << 20;
+    static constexpr std::size_t CopyTimesList = 4;
 
     explicit ConflictFolder(std::string listName) : m_listName(std::move(listName)) {}
 

@@ -77,6 +77,36 @@ bool entryStatus(const std::string& path, struct stat& status) {
 #endif
 }
 
+// A file rewritten where it stands, well after it was made, may be half written: its writer
+// truncates, then writes. It is read once its writer has left it alone a moment, or has kept at it
+// too long to wait for. Renamed into place, a file is whole when it appears.
+constexpr auto InPlaceAfter = std::chrono::seconds(1);
+constexpr auto Settle = std::chrono::milliseconds(500);
+constexpr auto SettleAtMost = std::chrono::seconds(2);
+
+// How much longer to leave the open file alone before it can be taken as written; nothing when it
+// can be read now. Only a file system that keeps birth times tells a rewrite in place.
+std::optional<std::chrono::nanoseconds> stillBeingWritten(int fd, const struct stat& status) {
+#ifdef _WIN32
+    (void)fd;
+    (void)status;
+    return std::nullopt;
+#else
+    long long born = 0;
+    if (!FileSystem::current().birthTime(fd, &born))
+        return std::nullopt;
+    const std::chrono::nanoseconds modified = std::chrono::seconds(status.st_mtim.tv_sec) +
+                                              std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+    if (modified - std::chrono::nanoseconds(born) < InPlaceAfter)
+        return std::nullopt;
+    const auto age = std::chrono::system_clock::now().time_since_epoch() - modified;
+    // A time ahead of the clock is another clock's: nothing tells how long to wait for it.
+    if (age < std::chrono::nanoseconds(0) || age >= Settle)
+        return std::nullopt;
+    return Settle - age;
+#endif
+}
+
 // Whether the folder changed too lately to tell a missing file from one being swapped. Unknown is
 // lately: only a folder's own time clears it.
 bool folderChangedLately(const std::string& path) {
@@ -94,7 +124,8 @@ bool folderChangedLately(const std::string& path) {
 // open file, so that the name cannot be swapped between check and read.
 int openForReading(const std::string& path, struct stat& status, bool& seen) {
     FileSystem& fs = FileSystem::current();
-    const auto deadline = std::chrono::steady_clock::now() + MissingWait;
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + MissingWait;
     std::optional<bool> wait;
     for (;;) {
         // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
@@ -108,6 +139,12 @@ int openForReading(const std::string& path, struct stat& status, bool& seen) {
                 error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
             seen = true;
             if (error == 0) {
+                if (const auto left = stillBeingWritten(handle.get(), status);
+                    left && std::chrono::steady_clock::now() + *left < start + SettleAtMost) {
+                    handle.reset();
+                    std::this_thread::sleep_for(*left);
+                    continue;
+                }
                 const int fd = handle.get();
                 handle.release();
                 return fd;

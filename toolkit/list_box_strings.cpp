@@ -143,8 +143,9 @@ void TListBoxStrings::follow(const std::string& fileName) {
         });
     m_watchedName = fileName;
     shared(fileName);
-    // Copies that came while the program was closed; the load that follows shows what they add.
-    foldCopies();
+    // Copies that came while the program was closed, once the window is up: however many or large
+    // they are, the list shows first.
+    m_watch->Recall(Copies, 0);
 }
 
 void TListBoxStrings::foldCopies() {

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -301,6 +304,27 @@ TEST(SharedListTest, TheUsersOwnCopiesAreLeftAsTheyAre) {
     for (const std::string& name : own)
         EXPECT_EQ(TempDir::read(name), list("u") + name + "\r\n") << name;
     EXPECT_EQ(dir.entries(), own.size() + 1);
+}
+
+// A copy far larger than the list is no version of it anyone saved (a sparse file, a log under a
+// copy's name): it is neither read, which would hold up the window and fill its memory, nor
+// removed. A copy within the bound is folded beside it.
+TEST(SharedListTest, ACopyFarLargerThanTheListIsLeftUnread) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    const std::string large = "wistrel (conflicted).txt";
+    TempDir::write(large, list("b"));
+    std::filesystem::resize_file(large, ConflictFolder::CopyBytesAlways + 1);
+    makeOld(large);
+    TempDir::write(Copy, list("ap"));
+    makeOld(Copy);
+    Machine one(Name);
+    one.load();
+    one.fold();
+    EXPECT_EQ(TempDir::read(Name), list("ap"));
+    EXPECT_FALSE(std::filesystem::exists(Copy));
+    EXPECT_EQ(std::filesystem::file_size(large), ConflictFolder::CopyBytesAlways + 1);
+    EXPECT_EQ(dir.entries(), 2u);
 }
 
 // The fault seam's fsync fails while armed.
@@ -773,5 +797,79 @@ TEST(SharedListTest, AStaleListStampedAheadOfThisClockIsNoWriteHere) {
         EXPECT_EQ(TempDir::read(Name), list("abx")) << "arrival " << arrival;
     }
 }
+
+#ifndef _WIN32
+// Windows tells no birth time here, so nothing tells a rewrite in place from a new file.
+// Another program rewrites the list where it stands, as editors that keep the file do: it
+// truncates it when the program first opens it after that, and writes the rest a while later
+// through its own handle, into whatever file that handle holds by then.
+class SlowWriter : public FileSystem {
+public:
+    SlowWriter(std::string first, std::string rest)
+        : m_first(std::move(first)), m_rest(std::move(rest)),
+          m_previous(FileSystem::install(this)) {}
+    ~SlowWriter() override {
+        FileSystem::install(m_previous);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int open(const char* path, int flags, mode_t mode) override {
+        if (std::string_view(path).ends_with(Name)) {
+            if (m_fd < 0) {
+                m_fd = ::open(path, O_WRONLY | O_CLOEXEC);
+                m_since = std::chrono::steady_clock::now();
+                EXPECT_EQ(::ftruncate(m_fd, 0), 0);
+                EXPECT_EQ(::write(m_fd, m_first.data(), m_first.size()), ssize_t(m_first.size()));
+            } else if (std::chrono::steady_clock::now() - m_since >
+                       std::chrono::milliseconds(200)) {
+                finish();
+            }
+        }
+        return FileSystem::open(path, flags, mode);
+    }
+    int rename(const char* from, const char* to) override {
+        const int result = FileSystem::rename(from, to);
+        finish();
+        return result;
+    }
+    // Made long before: this is a rewrite, not a new file renamed into place.
+    bool birthTime(int, long long* nanoseconds) override {
+        *nanoseconds = (std::time(nullptr) - 3600) * 1000000000LL;
+        return true;
+    }
+
+private:
+    void finish() {
+        if (m_fd >= 0 && !m_rest.empty()) {
+            EXPECT_EQ(::write(m_fd, m_rest.data(), m_rest.size()), ssize_t(m_rest.size()));
+            m_rest.clear();
+        }
+    }
+    std::string m_first, m_rest;
+    int m_fd = -1;
+    std::chrono::steady_clock::time_point m_since;
+    FileSystem* m_previous;
+};
+
+// Read half-way, the list lacks what was typed here, which would go back by a rename over the
+// writer's file, its last writes then lost with the file replaced; or it shows half a line that
+// nobody wrote. Read once its writer is done, it is what the writer wrote.
+TEST(SharedListTest, AListRewrittenWhereItStandsIsReadOnceItsWriterIsDone) {
+    const std::string whole = list("ab") + "slow-editor\r\n";
+    for (const std::size_t firstPart : {std::size_t(0), whole.size() - 7}) {
+        TempDir dir;
+        TempDir::write(Name, list("a"));
+        Machine one(Name);
+        one.load();
+        one.type("b");
+        {
+            SlowWriter writer(whole.substr(0, firstPart), whole.substr(firstPart));
+            one.changed();
+        }
+        EXPECT_EQ(TempDir::read(Name), whole) << firstPart;
+        EXPECT_EQ(one.shown(), whole) << firstPart;
+    }
+}
+#endif
 
 } // namespace
