@@ -5,6 +5,7 @@
 #include "sharing/merge_command.h"
 #include "sharing/shared_list.h"
 #include "sharing/side_merge.h"
+#include "tasks/file_system.h"
 #include "tasks/list_file.h"
 #include "tasks/list_format.h"
 #include "tasks/list_merge.h"
@@ -12,6 +13,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -179,5 +184,68 @@ void MergeCommand100k(benchmark::State& state) {
     }
 }
 BENCHMARK(MergeCommand100k)->Unit(benchmark::kMillisecond);
+
+// Counts the list's replacements: each is a write every sync engine then carries.
+class CountedWrites : public FileSystem {
+public:
+    explicit CountedWrites(std::string list)
+        : m_list(std::move(list)), m_previous(FileSystem::install(this)) {}
+    ~CountedWrites() override { FileSystem::install(m_previous); }
+    int rename(const char* from, const char* to) override {
+        if (std::string_view(to).ends_with(m_list))
+            ++writes;
+        return FileSystem::rename(from, to);
+    }
+    int writes = 0;
+
+private:
+    std::string m_list;
+    FileSystem* m_previous;
+};
+
+// A folder that gathered many small conflict copies while the program was closed, each another
+// machine's version of a list of 20 items with an item of its own, made an hour before: folded
+// call after call, as the window does, until none is left. Counters: the list's writes, and the
+// longest call, which a key typed meanwhile waits for.
+void FoldManySmallCopies(benchmark::State& state) {
+    const std::string list = "many.txt";
+    const std::vector<std::string> items = SplitLines(MakeListBytes(0, 20));
+    const int copies = static_cast<int>(state.range(0));
+    double longest = 0, writes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ListFile(list).SaveText(JoinLines(items));
+        const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+        for (int k = 0; k < copies; ++k) {
+            char name[64];
+            std::snprintf(name, sizeof name, "many.sync-conflict-20261215-%02d%02d%02d-ABCDEFG.txt",
+                          k / 3600, k / 60 % 60, k % 60);
+            std::vector<std::string> copy = items;
+            copy.push_back("there " + std::to_string(k));
+            // Written plainly: a save's look for stale temporaries would read the whole folder.
+            std::ofstream(name, std::ios::binary) << JoinLines(copy);
+            std::filesystem::last_write_time(name, hourAgo);
+        }
+        SharedList shared(list);
+        std::string rows = *shared.Load({std::nullopt, true});
+        CountedWrites counted(list);
+        state.ResumeTiming();
+        for (;;) {
+            const auto start = std::chrono::steady_clock::now();
+            SharedList::Folded folded = shared.FoldCopies({std::string_view(rows), true});
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - start)
+                                            .count());
+            if (folded.shown)
+                rows = std::move(*folded.shown);
+            if (!folded.again)
+                break;
+        }
+        writes = counted.writes;
+    }
+    state.counters["writes"] = writes;
+    state.counters["longest_call_ms"] = longest;
+}
+BENCHMARK(FoldManySmallCopies)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

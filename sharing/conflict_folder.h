@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 // Folds the conflict copies a sync engine leaves beside the list back into it: merges each
 // copy's items in, saves, and only then removes the copy, and only while it is still the file
@@ -22,10 +23,12 @@ public:
     // Long enough for the machine that made a copy to fold it and its sync engine to carry that
     // across (Syncthing waits 10 s for changes to settle by default).
     static constexpr std::chrono::seconds Grace{30};
-    // Copies folded in one call: each is a save, and the window waits for them.
-    static constexpr std::size_t FoldsPerCall = 4;
+    // Copies folded in one call, by one save; the window waits for them.
+    static constexpr std::size_t FoldsPerCall = 256;
     // Copies read in one call, folded or not.
-    static constexpr std::size_t ReadsPerCall = 8;
+    static constexpr std::size_t ReadsPerCall = 512;
+    // The bytes one call goes through: each copy read, and the list once for each fold.
+    static constexpr std::size_t WorkPerCall = 32u << 20;
     // A copy larger than this and than CopyTimesList times the list is no version of it anyone
     // saved: it is left where it is, unread, as is a copy too large for the list itself.
     static constexpr std::size_t CopyBytesAlways = 16 << 20;
@@ -45,6 +48,13 @@ public:
     Outcome Fold(SaveHistory& history, std::time_t now);
 
 private:
+    // Notes the list a fold found and what it made of it.
+    static void noteFolded(SaveHistory& history, const std::string& input,
+                           const std::string& output, bool inputThere = true);
+    // The list with the copy's bytes merged in.
+    static std::string foldOne(SaveHistory& history, std::time_t now, const std::string& bytes,
+                               bool ours, std::string_view file);
+
     std::string m_listName;
     std::set<std::string> m_leftAlone;
     // Copies not yet due, by identity: looked at again only when due or changed.

@@ -4,23 +4,63 @@
 #include <algorithm>
 #include <climits>
 
+namespace {
+
+// The lines of one side between from and to whose hash the other side's lines between its from
+// and to may have. A line found on one side only is on no common path, and a search that goes
+// without it is spared the whole stretch it would make (a short list against a long one it
+// shares nothing with in the middle). Hashes are tested in a table of bits: a line kept by a
+// shared bit is only searched in vain.
+std::vector<std::size_t> sharable(const LineSequence& side, std::size_t from, std::size_t to,
+                                  const LineSequence& other, std::size_t otherFrom,
+                                  std::size_t otherTo) {
+    std::size_t bits = 1024;
+    while (bits < 8 * (otherTo - otherFrom))
+        bits *= 2;
+    std::vector<bool> there(bits);
+    for (std::size_t j = otherFrom; j < otherTo; ++j)
+        there[other.Hash(j) & (bits - 1)] = true;
+    std::vector<std::size_t> kept;
+    kept.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i)
+        if (there[side.Hash(i) & (bits - 1)])
+            kept.push_back(i);
+    return kept;
+}
+
+} // namespace
+
 LineMatcher::LineMatcher(const LineSequence& a, const LineSequence& b)
-    : m_a(a), m_b(b), m_match(a.Size(), -1), m_offset(static_cast<long>(b.Size()) + 1),
-      // Left uninitialised: the search touches only the diagonals near its path, and pages never
-      // touched cost nothing.
-      m_forward(new long[a.Size() + b.Size() + 3]), m_backward(new long[a.Size() + b.Size() + 3]) {
+    : m_a(a), m_b(b), m_match(a.Size(), -1) {
+    std::size_t a0 = 0, a1 = a.Size(), b0 = 0, b1 = b.Size();
+    while (a0 < a1 && b0 < b1 && a.Same(a0, b, b0))
+        m_match[a0++] = static_cast<long>(b0++);
+    while (a0 < a1 && b0 < b1 && a.Same(a1 - 1, b, b1 - 1))
+        m_match[--a1] = static_cast<long>(--b1);
+    if (a0 == a1 || b0 == b1)
+        return;
+    m_inA = sharable(a, a0, a1, b, b0, b1);
+    m_inB = sharable(b, b0, b1, a, a0, a1);
+    if (m_inA.empty() || m_inB.empty())
+        return;
+    const long sizeA = static_cast<long>(m_inA.size()), sizeB = static_cast<long>(m_inB.size());
+    m_offset = sizeB + 1;
+    // Left uninitialised: the search touches only the diagonals near its path, and pages never
+    // touched cost nothing.
+    m_forward.reset(new long[m_inA.size() + m_inB.size() + 3]);
+    m_backward.reset(new long[m_inA.size() + m_inB.size() + 3]);
     // Enough for a few hundred changes in the largest lists, every change in small ones.
-    m_maxCost = std::max<long>(256, 20'000'000 / static_cast<long>(a.Size() + b.Size() + 1));
-    compare(0, static_cast<long>(a.Size()), 0, static_cast<long>(b.Size()));
+    m_maxCost = std::max<long>(256, 20'000'000 / (sizeA + sizeB + 1));
+    compare(0, sizeA, 0, sizeB);
 }
 
 // The second half in a loop: lists far apart split into many stretches, one after the other.
 void LineMatcher::compare(long a0, long a1, long b0, long b1) {
     for (;;) {
         while (a0 < a1 && b0 < b1 && same(a0, b0))
-            m_match[static_cast<std::size_t>(a0++)] = b0++;
+            match(a0++, b0++);
         while (a0 < a1 && b0 < b1 && same(a1 - 1, b1 - 1))
-            m_match[static_cast<std::size_t>(--a1)] = --b1;
+            match(--a1, --b1);
         if (a0 == a1 || b0 == b1)
             return;
         const Split split = middle(a0, a1, b0, b1);

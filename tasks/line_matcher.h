@@ -21,8 +21,14 @@ private:
         bool found;
     };
 
+    // Positions in the search count the lines both sides may share; these are their places.
     bool same(long i, long j) const {
-        return m_a.Same(static_cast<std::size_t>(i), m_b, static_cast<std::size_t>(j));
+        return m_a.Same(m_inA[static_cast<std::size_t>(i)], m_b,
+                        m_inB[static_cast<std::size_t>(j)]);
+    }
+    void match(long i, long j) {
+        m_match[m_inA[static_cast<std::size_t>(i)]] =
+            static_cast<long>(m_inB[static_cast<std::size_t>(j)]);
     }
     long& forward(long k) { return m_forward[static_cast<std::size_t>(k + m_offset)]; }
     long& backward(long k) { return m_backward[static_cast<std::size_t>(k + m_offset)]; }
@@ -32,8 +38,10 @@ private:
     const LineSequence& m_a;
     const LineSequence& m_b;
     std::vector<long> m_match;
-    long m_offset;
+    std::vector<std::size_t> m_inA;
+    std::vector<std::size_t> m_inB;
+    long m_offset = 0;
     std::unique_ptr<long[]> m_forward;
     std::unique_ptr<long[]> m_backward;
-    long m_maxCost;
+    long m_maxCost = 0;
 };

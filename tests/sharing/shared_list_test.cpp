@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
@@ -464,10 +465,12 @@ TEST(SharedListTest, OneCallReadsAFewCopiesWhateverTheFolderHolds) {
     Machine one(Name);
     one.load();
     // Fresh copies from elsewhere, all left to their makers a while: reading them is the cost.
-    for (int i = 0; i < 40; ++i)
-        TempDir::write("wistrel.sync-conflict-20261215-16" + std::to_string(1000 + i) +
-                           "-ABCDEFG.txt",
-                       list("ab"));
+    for (int i = 0; i < static_cast<int>(ConflictFolder::ReadsPerCall) + 8; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "wistrel.sync-conflict-20261215-16%02d%02d-ABCDEFG.txt",
+                      i / 60, i % 60);
+        TempDir::write(name, list("ab"));
+    }
     OpenCounter counter;
     FileSystem::install(&counter);
     const SharedList::Folded folded = one.foldOnce();
