@@ -151,27 +151,6 @@ void CountLines(std::string_view text, LineCounts& counts) {
                 ++found->second;
 }
 
-bool ComesFrom(std::string_view file, std::string_view before, std::string_view saved) {
-    if (file == saved)
-        return true;
-    // What the save did to each line it changed: more of it (added) or fewer (removed).
-    const Counts change = lineDelta(before, saved);
-    if (change.empty())
-        return file != before;
-    // The same lines as the file holds them, against before.
-    Counts carried;
-    for (const auto& [line, delta] : change)
-        carried.emplace(line, 0);
-    count(file, 1, carried, false);
-    count(before, -1, carried, false);
-    for (const auto& [line, delta] : change) {
-        const long there = carried[line];
-        if ((delta > 0 && there > 0) || (delta < 0 && there < 0))
-            return true;
-    }
-    return false;
-}
-
 SharedEnds SharedEndsOf(const std::vector<std::string_view>& texts) {
     if (texts.size() < 2 || std::any_of(texts.begin(), texts.end(), [](std::string_view text) {
             return text.find('\0') != std::string_view::npos;
