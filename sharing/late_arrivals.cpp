@@ -25,8 +25,8 @@ constexpr std::size_t MaxLacking = 4096;
 // the lines one side steps over to meet the other again are counted.
 Counts difference(std::string_view before, std::string_view after) {
     const SharedEnds ends = SharedEndsOf({before, after});
-    before = before.substr(ends.front, before.size() - ends.front - ends.back);
-    after = after.substr(ends.front, after.size() - ends.front - ends.back);
+    before = ends.Middle(before);
+    after = ends.Middle(after);
     const std::vector<LineSpan> was = SplitSpans(before), is = SplitSpans(after);
     const auto old = [&](std::size_t i) { return before.substr(was[i].offset, was[i].length); };
     const auto now = [&](std::size_t j) { return after.substr(is[j].offset, is[j].length); };
@@ -61,12 +61,6 @@ Counts difference(std::string_view before, std::string_view after) {
         ++counts[now(j)];
     std::erase_if(counts, [](const auto& entry) { return entry.second == 0; });
     return counts;
-}
-
-// The lines of text the two texts do not share at either end.
-std::string_view middleOf(std::string_view text, std::string_view other) {
-    const SharedEnds ends = SharedEndsOf({text, other});
-    return text.substr(ends.front, text.size() - ends.front - ends.back);
 }
 
 // Which of the wanted lines the text holds; only lines as long as one wanted are looked up.
@@ -151,7 +145,7 @@ std::vector<std::string_view> LateArrivals::Of(const std::vector<std::string_vie
     if (lacked && lacked < from)
         from = lacked;
     // In the rows' order, each once: they lie where the rows and the file part.
-    const std::string_view rowsMiddle = middleOf(rows, file);
+    const std::string_view rowsMiddle = SharedEndsOf({rows, file}).Middle(rows);
     for (const LineSpan& span : SplitSpans(rowsMiddle)) {
         const std::string_view line = rowsMiddle.substr(span.offset, span.length);
         if (const auto found = cameAt.find(line); found != cameAt.end() && found->second >= from) {

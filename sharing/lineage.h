@@ -64,6 +64,10 @@ private:
 // them changed. None when a text holds a NUL, where its list ends.
 struct SharedEnds {
     std::size_t front = 0, back = 0;
+    // What lies between them in one of the texts.
+    std::string_view Middle(std::string_view text) const {
+        return text.substr(front, text.size() - front - back);
+    }
 };
 SharedEnds SharedEndsOf(const std::vector<std::string_view>& texts);
 

@@ -7,18 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The two texts without the whole lines they share at the start and at the end.
-std::pair<std::string_view, std::string_view> differingMiddles(std::string_view one,
-                                                               std::string_view two) {
-    const SharedEnds ends = SharedEndsOf({one, two});
-    return {one.substr(ends.front, one.size() - ends.front - ends.back),
-            two.substr(ends.front, two.size() - ends.front - ends.back)};
-}
-
-} // namespace
-
 void SaveHistory::NoteLoaded(std::string_view text, std::optional<long long> modified) {
     if (m_texts.empty() || *m_texts.back().bytes != text)
         NoteLoaded(std::string(text), modified);
@@ -337,7 +325,8 @@ std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
     // Lines the two hold alike at either end count the same in both: only the middles can show
     // a line the other lacks, and a list is mostly left as it was.
     const std::string_view baseText(*base.bytes);
-    const auto [baseMiddle, otherMiddle] = differingMiddles(baseText, other);
+    const SharedEnds ends = SharedEndsOf({baseText, other});
+    const std::string_view baseMiddle = ends.Middle(baseText), otherMiddle = ends.Middle(other);
     struct Count {
         long base = 0, other = 0, seen = 0;
     };
