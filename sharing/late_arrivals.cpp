@@ -2,6 +2,7 @@
 #include "sharing/late_arrivals.h"
 
 #include "sharing/lineage.h"
+#include "tasks/line_lengths.h"
 #include "tasks/list_format.h"
 
 #include <algorithm>
@@ -63,17 +64,16 @@ Counts difference(std::string_view before, std::string_view after) {
     return counts;
 }
 
-// Which of the wanted lines the text holds; only lines as long as one wanted are looked up.
+// Which of the wanted lines the text holds.
 std::unordered_set<std::string_view> heldIn(std::string_view text, const Counts& wanted) {
-    std::unordered_set<std::size_t> lengths;
+    LineLengths lengths;
     for (const auto& entry : wanted)
-        lengths.insert(entry.first.size());
+        lengths.Add(entry.first);
     std::unordered_set<std::string_view> held;
-    for (const LineSpan& span : SplitSpans(text))
-        if (lengths.count(span.length))
-            if (const auto found = wanted.find(text.substr(span.offset, span.length));
-                found != wanted.end())
-                held.insert(found->first);
+    lengths.ForEachIn(text, [&](std::string_view line) {
+        if (const auto found = wanted.find(line); found != wanted.end())
+            held.insert(found->first);
+    });
     return held;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sharing/lineage.h"
 
+#include "tasks/line_lengths.h"
 #include "tasks/list_format.h"
 
 #include <algorithm>
@@ -145,19 +146,13 @@ bool LineChange::CarriedIn(const LineCounts& there) const {
 }
 
 void CountLines(std::string_view text, LineCounts& counts) {
-    // Only lines as long as one asked about are looked up: most of a long text is passed over
-    // without hashing a line.
-    std::vector<bool> lengths;
-    for (const auto& [line, n] : counts) {
-        if (line.size() >= lengths.size())
-            lengths.resize(line.size() + 1);
-        lengths[line.size()] = true;
-    }
-    for (const LineSpan& span : SplitSpans(text))
-        if (span.length < lengths.size() && lengths[span.length])
-            if (const auto found = counts.find(text.substr(span.offset, span.length));
-                found != counts.end())
-                ++found->second;
+    LineLengths lengths;
+    for (const auto& [line, n] : counts)
+        lengths.Add(line);
+    lengths.ForEachIn(text, [&](std::string_view line) {
+        if (const auto found = counts.find(line); found != counts.end())
+            ++found->second;
+    });
 }
 
 SharedEnds SharedEndsOf(const std::vector<std::string_view>& texts) {

@@ -3,6 +3,7 @@
 
 #include "sharing/late_arrivals.h"
 #include "sharing/side_merge.h"
+#include "tasks/line_lengths.h"
 #include "tasks/list_format.h"
 
 #include <algorithm>
@@ -187,12 +188,10 @@ std::string SaveHistory::LateLinesLacking(std::string_view text, std::string_vie
     std::unordered_set<std::string_view> had;
     const std::shared_ptr<const std::string> base = ProvenBase(file);
     if (base) {
-        std::unordered_set<std::size_t> lengths;
+        LineLengths lengths;
         for (const std::string_view line : wanted)
-            lengths.insert(line.size());
-        for (const LineSpan& span : SplitSpans(*base))
-            if (lengths.count(span.length))
-                had.insert(std::string_view(*base).substr(span.offset, span.length));
+            lengths.Add(line);
+        lengths.ForEachIn(*base, [&](std::string_view line) { had.insert(line); });
     }
     std::string back;
     for (const std::string_view line : wanted) {
@@ -342,15 +341,14 @@ std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
     if (counts.empty())
         return base.bytes;
     // Only lines as long as one of the few the other lacks are looked up in the long texts.
-    std::unordered_set<std::size_t> lengths;
+    LineLengths lengths;
     for (const auto& entry : counts)
-        lengths.insert(entry.first.size());
+        lengths.Add(entry.first);
     const auto countIn = [&](std::string_view text, long Count::*into) {
-        for (const LineSpan& span : SplitSpans(text))
-            if (lengths.count(span.length))
-                if (const auto found = counts.find(text.substr(span.offset, span.length));
-                    found != counts.end())
-                    ++(found->second.*into);
+        lengths.ForEachIn(text, [&](std::string_view line) {
+            if (const auto found = counts.find(line); found != counts.end())
+                ++(found->second.*into);
+        });
     };
     for (auto& entry : counts)
         entry.second.base = 0;
