@@ -366,15 +366,7 @@ std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
     }
     if (doubtful.empty())
         return base.bytes;
-    std::string kept;
-    for (const LineSpan& span : SplitSpans(baseText)) {
-        const std::string_view line = baseText.substr(span.offset, span.length);
-        if (!doubtful.count(line)) {
-            kept.append(line);
-            kept.append("\r\n");
-        }
-    }
-    return std::make_shared<const std::string>(std::move(kept));
+    return std::make_shared<const std::string>(WithoutLines(baseText, doubtful));
 }
 
 std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time_t now,
