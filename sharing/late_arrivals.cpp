@@ -2,6 +2,7 @@
 #include "sharing/late_arrivals.h"
 
 #include "sharing/lineage.h"
+#include "tasks/line_lengths.h"
 #include "tasks/list_format.h"
 
 #include <algorithm>
@@ -25,8 +26,8 @@ constexpr std::size_t MaxLacking = 4096;
 // the lines one side steps over to meet the other again are counted.
 Counts difference(std::string_view before, std::string_view after) {
     const SharedEnds ends = SharedEndsOf({before, after});
-    before = before.substr(ends.front, before.size() - ends.front - ends.back);
-    after = after.substr(ends.front, after.size() - ends.front - ends.back);
+    before = ends.Middle(before);
+    after = ends.Middle(after);
     const std::vector<LineSpan> was = SplitSpans(before), is = SplitSpans(after);
     const auto old = [&](std::size_t i) { return before.substr(was[i].offset, was[i].length); };
     const auto now = [&](std::size_t j) { return after.substr(is[j].offset, is[j].length); };
@@ -63,23 +64,16 @@ Counts difference(std::string_view before, std::string_view after) {
     return counts;
 }
 
-// The lines of text the two texts do not share at either end.
-std::string_view middleOf(std::string_view text, std::string_view other) {
-    const SharedEnds ends = SharedEndsOf({text, other});
-    return text.substr(ends.front, text.size() - ends.front - ends.back);
-}
-
-// Which of the wanted lines the text holds; only lines as long as one wanted are looked up.
+// Which of the wanted lines the text holds.
 std::unordered_set<std::string_view> heldIn(std::string_view text, const Counts& wanted) {
-    std::unordered_set<std::size_t> lengths;
+    LineLengths lengths;
     for (const auto& entry : wanted)
-        lengths.insert(entry.first.size());
+        lengths.Add(entry.first);
     std::unordered_set<std::string_view> held;
-    for (const LineSpan& span : SplitSpans(text))
-        if (lengths.count(span.length))
-            if (const auto found = wanted.find(text.substr(span.offset, span.length));
-                found != wanted.end())
-                held.insert(found->first);
+    lengths.ForEachIn(text, [&](std::string_view line) {
+        if (const auto found = wanted.find(line); found != wanted.end())
+            held.insert(found->first);
+    });
     return held;
 }
 
@@ -151,7 +145,7 @@ std::vector<std::string_view> LateArrivals::Of(const std::vector<std::string_vie
     if (lacked && lacked < from)
         from = lacked;
     // In the rows' order, each once: they lie where the rows and the file part.
-    const std::string_view rowsMiddle = middleOf(rows, file);
+    const std::string_view rowsMiddle = SharedEndsOf({rows, file}).Middle(rows);
     for (const LineSpan& span : SplitSpans(rowsMiddle)) {
         const std::string_view line = rowsMiddle.substr(span.offset, span.length);
         if (const auto found = cameAt.find(line); found != cameAt.end() && found->second >= from) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sharing/lineage.h"
 
+#include "tasks/line_lengths.h"
 #include "tasks/list_format.h"
 
 #include <algorithm>
@@ -47,28 +48,37 @@ std::size_t sameBack(std::string_view a, std::string_view b, std::size_t most) {
     return n;
 }
 
-// The stretches of two texts between the whole lines they begin and end with alike: a save
-// changes a few lines of many, and only those can differ in number.
-std::pair<std::string_view, std::string_view> differingMiddles(std::string_view a,
-                                                               std::string_view b) {
-    const auto lineStart = [](std::string_view text, std::size_t at) {
-        return at == 0 || text[at - 1] == '\n';
-    };
-    std::size_t front = sameFront(a, b, std::min(a.size(), b.size()));
-    while (front > 0 && !(lineStart(a, front) && lineStart(b, front)))
+// How many bytes at least two texts hold alike at their start and at their end, in whole lines,
+// whatever bytes the lines hold.
+SharedEnds wholeLinesAlike(const std::vector<std::string_view>& texts) {
+    const std::string_view first = *texts.begin();
+    std::size_t front = first.size(), back = first.size();
+    for (const std::string_view text : texts) {
+        front = sameFront(first, text, std::min(front, text.size()));
+        back = sameBack(first, text, std::min(back, text.size()));
+    }
+    // Cut only after a LF: a line ends there in every text, whatever came before it.
+    while (front > 0 && first[front - 1] != '\n')
         --front;
-    std::size_t back = sameBack(a, b, std::min(a.size(), b.size()) - front);
-    while (back > 0 && !(lineStart(a, a.size() - back) && lineStart(b, b.size() - back)))
+    for (const std::string_view text : texts)
+        back = std::min(back, text.size() - front);
+    const auto cutBefore = [&](std::size_t back) {
+        return std::all_of(texts.begin(), texts.end(), [&](std::string_view text) {
+            return back == 0 || back == text.size() || text[text.size() - back - 1] == '\n';
+        });
+    };
+    while (back > 0 && !cutBefore(back))
         --back;
-    return {a.substr(front, a.size() - front - back), b.substr(front, b.size() - front - back)};
+    return {front, back};
 }
 
 // How many more (or fewer) of each line after holds than before, for the lines that differ.
 Counts lineDelta(std::string_view before, std::string_view after) {
-    const auto [was, is] = differingMiddles(before, after);
+    // A save changes a few lines of many, and only those can differ in number.
+    const SharedEnds ends = wholeLinesAlike({before, after});
     Counts delta;
-    count(is, 1, delta, true);
-    count(was, -1, delta, true);
+    count(ends.Middle(after), 1, delta, true);
+    count(ends.Middle(before), -1, delta, true);
     std::erase_if(delta, [](const auto& line) { return line.second == 0; });
     return delta;
 }
@@ -136,40 +146,13 @@ bool LineChange::CarriedIn(const LineCounts& there) const {
 }
 
 void CountLines(std::string_view text, LineCounts& counts) {
-    // Only lines as long as one asked about are looked up: most of a long text is passed over
-    // without hashing a line.
-    std::vector<bool> lengths;
-    for (const auto& [line, n] : counts) {
-        if (line.size() >= lengths.size())
-            lengths.resize(line.size() + 1);
-        lengths[line.size()] = true;
-    }
-    for (const LineSpan& span : SplitSpans(text))
-        if (span.length < lengths.size() && lengths[span.length])
-            if (const auto found = counts.find(text.substr(span.offset, span.length));
-                found != counts.end())
-                ++found->second;
-}
-
-bool ComesFrom(std::string_view file, std::string_view before, std::string_view saved) {
-    if (file == saved)
-        return true;
-    // What the save did to each line it changed: more of it (added) or fewer (removed).
-    const Counts change = lineDelta(before, saved);
-    if (change.empty())
-        return file != before;
-    // The same lines as the file holds them, against before.
-    Counts carried;
-    for (const auto& [line, delta] : change)
-        carried.emplace(line, 0);
-    count(file, 1, carried, false);
-    count(before, -1, carried, false);
-    for (const auto& [line, delta] : change) {
-        const long there = carried[line];
-        if ((delta > 0 && there > 0) || (delta < 0 && there < 0))
-            return true;
-    }
-    return false;
+    LineLengths lengths;
+    for (const auto& [line, n] : counts)
+        lengths.Add(line);
+    lengths.ForEachIn(text, [&](std::string_view line) {
+        if (const auto found = counts.find(line); found != counts.end())
+            ++found->second;
+    });
 }
 
 SharedEnds SharedEndsOf(const std::vector<std::string_view>& texts) {
@@ -177,25 +160,7 @@ SharedEnds SharedEndsOf(const std::vector<std::string_view>& texts) {
             return text.find('\0') != std::string_view::npos;
         }))
         return {};
-    const std::string_view first = *texts.begin();
-    std::size_t front = first.size(), back = first.size();
-    for (const std::string_view text : texts) {
-        front = sameFront(first, text, std::min(front, text.size()));
-        back = sameBack(first, text, std::min(back, text.size()));
-    }
-    // Cut only after a LF: a line ends there in every text, whatever came before it.
-    while (front > 0 && first[front - 1] != '\n')
-        --front;
-    for (const std::string_view text : texts)
-        back = std::min(back, text.size() - front);
-    const auto cutBefore = [&](std::size_t back) {
-        return std::all_of(texts.begin(), texts.end(), [&](std::string_view text) {
-            return back == 0 || back == text.size() || text[text.size() - back - 1] == '\n';
-        });
-    };
-    while (back > 0 && !cutBefore(back))
-        --back;
-    return {front, back};
+    return wholeLinesAlike(texts);
 }
 
 bool SameLines(std::string_view a, std::string_view b) {

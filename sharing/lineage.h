@@ -60,17 +60,14 @@ private:
     bool m_complete = true;
 };
 
-// Whether a text the list file holds now came from a save of this copy's: the save turned before
-// into saved, and the file carries at least one of the items it added or removed. A file that
-// carries none of them was written by someone who never saw the save (a sync engine that kept the
-// newest file, an editor that had the file open), so the save was overwritten. A save that only
-// moved items is told by order alone: overwritten only when the file is back to before.
-bool ComesFrom(std::string_view file, std::string_view before, std::string_view saved);
-
 // How many bytes every text holds alike at its start and at its end, in whole lines: what none of
 // them changed. None when a text holds a NUL, where its list ends.
 struct SharedEnds {
     std::size_t front = 0, back = 0;
+    // What lies between them in one of the texts.
+    std::string_view Middle(std::string_view text) const {
+        return text.substr(front, text.size() - front - back);
+    }
 };
 SharedEnds SharedEndsOf(const std::vector<std::string_view>& texts);
 

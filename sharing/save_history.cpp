@@ -3,21 +3,10 @@
 
 #include "sharing/late_arrivals.h"
 #include "sharing/side_merge.h"
+#include "tasks/line_lengths.h"
 #include "tasks/list_format.h"
 
 #include <algorithm>
-
-namespace {
-
-// The two texts without the whole lines they share at the start and at the end.
-std::pair<std::string_view, std::string_view> differingMiddles(std::string_view one,
-                                                               std::string_view two) {
-    const SharedEnds ends = SharedEndsOf({one, two});
-    return {one.substr(ends.front, one.size() - ends.front - ends.back),
-            two.substr(ends.front, two.size() - ends.front - ends.back)};
-}
-
-} // namespace
 
 void SaveHistory::NoteLoaded(std::string_view text, std::optional<long long> modified) {
     if (m_texts.empty() || *m_texts.back().bytes != text)
@@ -199,12 +188,10 @@ std::string SaveHistory::LateLinesLacking(std::string_view text, std::string_vie
     std::unordered_set<std::string_view> had;
     const std::shared_ptr<const std::string> base = ProvenBase(file);
     if (base) {
-        std::unordered_set<std::size_t> lengths;
+        LineLengths lengths;
         for (const std::string_view line : wanted)
-            lengths.insert(line.size());
-        for (const LineSpan& span : SplitSpans(*base))
-            if (lengths.count(span.length))
-                had.insert(std::string_view(*base).substr(span.offset, span.length));
+            lengths.Add(line);
+        lengths.ForEachIn(*base, [&](std::string_view line) { had.insert(line); });
     }
     std::string back;
     for (const std::string_view line : wanted) {
@@ -337,7 +324,8 @@ std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
     // Lines the two hold alike at either end count the same in both: only the middles can show
     // a line the other lacks, and a list is mostly left as it was.
     const std::string_view baseText(*base.bytes);
-    const auto [baseMiddle, otherMiddle] = differingMiddles(baseText, other);
+    const SharedEnds ends = SharedEndsOf({baseText, other});
+    const std::string_view baseMiddle = ends.Middle(baseText), otherMiddle = ends.Middle(other);
     struct Count {
         long base = 0, other = 0, seen = 0;
     };
@@ -353,15 +341,14 @@ std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
     if (counts.empty())
         return base.bytes;
     // Only lines as long as one of the few the other lacks are looked up in the long texts.
-    std::unordered_set<std::size_t> lengths;
+    LineLengths lengths;
     for (const auto& entry : counts)
-        lengths.insert(entry.first.size());
+        lengths.Add(entry.first);
     const auto countIn = [&](std::string_view text, long Count::*into) {
-        for (const LineSpan& span : SplitSpans(text))
-            if (lengths.count(span.length))
-                if (const auto found = counts.find(text.substr(span.offset, span.length));
-                    found != counts.end())
-                    ++(found->second.*into);
+        lengths.ForEachIn(text, [&](std::string_view line) {
+            if (const auto found = counts.find(line); found != counts.end())
+                ++(found->second.*into);
+        });
     };
     for (auto& entry : counts)
         entry.second.base = 0;
@@ -379,15 +366,7 @@ std::shared_ptr<const std::string> SaveHistory::judged(const Text& base,
     }
     if (doubtful.empty())
         return base.bytes;
-    std::string kept;
-    for (const LineSpan& span : SplitSpans(baseText)) {
-        const std::string_view line = baseText.substr(span.offset, span.length);
-        if (!doubtful.count(line)) {
-            kept.append(line);
-            kept.append("\r\n");
-        }
-    }
-    return std::make_shared<const std::string>(std::move(kept));
+    return std::make_shared<const std::string>(WithoutLines(baseText, doubtful));
 }
 
 std::optional<std::string> SaveHistory::PutBack(std::string_view file, std::time_t now,

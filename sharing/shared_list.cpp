@@ -110,13 +110,8 @@ std::optional<std::string> SharedList::typedBack(const Rows& rows, std::string_v
     // the rows stays but what its proven base held, and what was put back often enough.
     std::string rowsKept;
     if (!letGo.empty())
-        for (const LineSpan& span : SplitSpans(*rows.base)) {
-            const std::string_view line = rows.base->substr(span.offset, span.length);
-            if (!letGo.count(std::string(line))) {
-                rowsKept.append(line);
-                rowsKept.append("\r\n");
-            }
-        }
+        rowsKept = WithoutLines(*rows.base,
+                                std::unordered_set<std::string_view>(letGo.begin(), letGo.end()));
     std::string kept = SideMerge::Merge(std::string_view(), letGo.empty() ? *rows.base : rowsKept,
                                         theirBase.get(), bytes);
     if (SameLines(kept, bytes))

@@ -100,15 +100,13 @@ std::string SideMerge::Merge(std::string_view ourBase, std::string_view mine,
     const SharedEnds ends = SharedEndsOf(texts);
     if (ends.front == 0 && ends.back == 0)
         return mergeSides(ourBase, mine, otherBase, theirs, std::string());
-    const auto middle = [&](std::string_view text) {
-        return text.substr(ends.front, text.size() - ends.front - ends.back);
-    };
     std::string before;
     before.reserve(mine.size() + theirs.size() - ends.front + 4096);
     appendLines(before, mine.substr(0, ends.front));
-    std::string out = mergeSides(ourBase.empty() ? ourBase : middle(ourBase), middle(mine),
-                                 otherBase ? std::optional(middle(*otherBase)) : std::nullopt,
-                                 middle(theirs), std::move(before));
+    std::string out =
+        mergeSides(ourBase.empty() ? ourBase : ends.Middle(ourBase), ends.Middle(mine),
+                   otherBase ? std::optional(ends.Middle(*otherBase)) : std::nullopt,
+                   ends.Middle(theirs), std::move(before));
     appendLines(out, mine.substr(mine.size() - ends.back));
     return out;
 }

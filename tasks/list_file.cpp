@@ -255,19 +255,15 @@ std::optional<std::string> ListFile::read(const std::string_view* known) const {
 }
 
 void ListFile::SaveText(const std::string& text) const {
-    save(nullptr, nullptr, text);
+    save(nullptr, text);
 }
 
 ListFile::Saved ListFile::SaveMerged(std::string_view base, std::string text) const {
-    return save(&base, nullptr, std::move(text));
-}
-
-ListFile::Saved ListFile::SaveMergedFrom(const BasePicker& pickBase, std::string text) const {
-    return save(nullptr, &pickBase, std::move(text));
+    return save(&base, std::move(text));
 }
 
 ListFile::Saved ListFile::SaveFrom(const Maker& make, bool evenIfSame) const {
-    return save(nullptr, nullptr, std::string(), &make, evenIfSame);
+    return save(nullptr, std::string(), &make, evenIfSame);
 }
 
 std::string ListFile::Target() const {
@@ -282,8 +278,8 @@ void ListFile::RemoveStaleTemporaries() const {
         TemporaryFile::RemoveStale(folder, ExtractFileName(target));
 }
 
-ListFile::Saved ListFile::save(const std::string_view* base, const BasePicker* pickBase,
-                               std::string text, const Maker* make, bool evenIfSame) const {
+ListFile::Saved ListFile::save(const std::string_view* base, std::string text, const Maker* make,
+                               bool evenIfSame) const {
     FileSystem& fs = FileSystem::current();
     const std::string target = Target();
     const std::string folder = ExtractFileDir(target);
@@ -322,15 +318,11 @@ ListFile::Saved ListFile::save(const std::string_view* base, const BasePicker* p
         // Rewriting what the file holds would only wake every sync engine for nothing.
         if (!evenIfSame && saved.found && saved.text == *saved.found)
             return saved;
-    } else if (base || pickBase) {
+    } else if (base) {
         // Compared by content: sync services keep the times of the copies they bring.
         saved.found = readCurrentIfChanged(target, base, m_stamp, m_seen);
-        const std::string_view from =
-            pickBase ? (saved.found ? (*pickBase)(*saved.found) : std::string_view()) : *base;
-        if (pickBase && saved.found && *saved.found == from)
-            saved.found.reset();
         if (saved.found && *saved.found != saved.text) {
-            std::string merged = MergeLists(from, saved.text, *saved.found);
+            std::string merged = MergeLists(*base, saved.text, *saved.found);
             saved.merged = merged != saved.text;
             saved.text = std::move(merged);
         }

@@ -47,10 +47,6 @@ public:
     // file holds something else by now, another copy or a sync service changed it, and the three
     // are merged so that neither side's changes are lost.
     Saved SaveMerged(std::string_view base, std::string text) const;
-    // The same with the base picked for what the file holds, read once under the lock: for texts
-    // made elsewhere, whose base depends on what they are merged into.
-    using BasePicker = std::function<std::string_view(std::string_view current)>;
-    Saved SaveMergedFrom(const BasePicker& pickBase, std::string text) const;
     // Saves what make gives for the file's text as it stands, read under the lock (nullptr when it
     // is missing or cannot be read): for callers that decide the whole merge themselves. found is
     // the text make was given. A text equal to it is written again only when asked to be.
@@ -72,8 +68,8 @@ public:
 
 private:
     std::optional<std::string> read(const std::string_view* known) const;
-    Saved save(const std::string_view* base, const BasePicker* pickBase, std::string text,
-               const Maker* make = nullptr, bool evenIfSame = false) const;
+    Saved save(const std::string_view* base, std::string text, const Maker* make = nullptr,
+               bool evenIfSame = false) const;
     void replace(const std::string& target, const std::string& text, int mode) const;
     [[noreturn]] void raiseCreate(int error) const;
     [[noreturn]] void raiseOpen(int error) const;

@@ -125,3 +125,16 @@ std::string JoinLines(const std::vector<std::string>& items) {
     }
     return text;
 }
+
+std::string WithoutLines(std::string_view bytes,
+                         const std::unordered_set<std::string_view>& lines) {
+    std::string kept;
+    for (const LineSpan& span : SplitSpans(bytes)) {
+        const std::string_view line = bytes.substr(span.offset, span.length);
+        if (!lines.count(line)) {
+            kept.append(line);
+            kept.append("\r\n");
+        }
+    }
+    return kept;
+}

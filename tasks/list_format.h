@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // The list file's byte format: each item followed by CR LF; read back with CR LF, a lone CR or a
@@ -24,3 +25,5 @@ std::vector<LineSpan> SplitSpansWithin(std::string_view bytes, std::size_t maxBy
                                        std::size_t maxLines, bool& refused);
 std::vector<std::string> SplitLines(std::string_view bytes);
 std::string JoinLines(const std::vector<std::string>& items);
+// The lines of the bytes but those among lines, each followed by CR LF.
+std::string WithoutLines(std::string_view bytes, const std::unordered_set<std::string_view>& lines);

@@ -64,6 +64,13 @@ const std::vector<BaseCase> BaseCases = {
              nullptr},
     // Two people often tick off the same item.
     BaseCase{"carries the delete made here", {{"abc", false}, {"ac", true}}, "acz", nullptr},
+    // A line typed here again counts only where the other holds it more often than before.
+    BaseCase{
+        "carries a second equal item typed here", {{"aa", false}, {"aaa", true}}, "aaab", "aaa"},
+    BaseCase{"holds an equal item no more often than before",
+             {{"aa", false}, {"aaa", true}},
+             "aab",
+             nullptr},
     // A stale version written over the file since lacked x: the other may lack it from there.
     BaseCase{"a stale text lacked an item since",
              {{"a", false}, {"ax", true}, {"axy", true}, {"a", false}},

@@ -43,6 +43,30 @@ TEST(WriterTest, EachItemEndsWithCrLf) {
     EXPECT_EQ(JoinLines({" x ", "", "\xD0\x96"}), " x \r\n\r\n\xD0\x96\r\n");
 }
 
+struct WithoutCase {
+    std::string bytes;
+    std::unordered_set<std::string_view> lines;
+    std::string kept;
+};
+
+void PrintTo(const WithoutCase& c, std::ostream* out) {
+    *out << testing::PrintToString(c.bytes);
+}
+
+class WithoutLinesTest : public testing::TestWithParam<WithoutCase> {};
+
+TEST_P(WithoutLinesTest, KeepsEveryOtherLineInOrder) {
+    EXPECT_EQ(WithoutLines(GetParam().bytes, GetParam().lines), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, WithoutLinesTest,
+    testing::Values(WithoutCase{"", {"a"}, ""}, WithoutCase{"a\nb\rc", {}, "a\r\nb\r\nc\r\n"},
+                    WithoutCase{"a\r\nb\r\na\r\nc\r\n", {"a"}, "b\r\nc\r\n"},
+                    WithoutCase{"a\r\n\r\nb\r\n", {""}, "a\r\nb\r\n"},
+                    WithoutCase{"ab\r\na\r\nb\r\n", {"a", "b"}, "ab\r\n"},
+                    WithoutCase{std::string("a\r\nb\0c\r\n", 8), {"c"}, "a\r\nb\r\n"}));
+
 TEST(WriterTest, WhatIsWrittenReadsBackItemForItem) {
     const Items items{"", "one", "  two  ", "", "\xC3\xA9t\xC3\xA9", "\xFF\xFE", "last"};
     EXPECT_EQ(SplitLines(JoinLines(items)), items);
