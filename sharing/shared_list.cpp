@@ -39,6 +39,9 @@ SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
 }
 
 std::optional<std::string> SharedList::Load(const Rows& rows) {
+    // The rows stay while another program is still writing the file; the first load waits.
+    if (rows.base && (m_settling = m_file.Unsettled()))
+        return std::nullopt;
     if (!rows.base || !rows.pristine)
         return arrived(rows, m_file.Read());
     // The rows stay when the file still holds what they were loaded from.
@@ -52,6 +55,8 @@ std::optional<std::string> SharedList::Changed(const Rows& rows) {
     // A file that cannot be read now, or a put-back that cannot be saved, is left to the timed
     // load, which reports it: the folder watch calls at moments no handler of the user's caused.
     try {
+        if (rows.base && (m_settling = m_file.Unsettled()))
+            return std::nullopt;
         std::optional<std::string> bytes =
             rows.base ? m_file.ReadIfChanged(*rows.base) : m_file.Read();
         if (!bytes)

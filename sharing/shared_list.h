@@ -55,6 +55,9 @@ public:
     // or a put-back that cannot be saved, is left to the timed load to report, and nothing is
     // returned.
     std::optional<std::string> Changed(const Rows& rows);
+    // After a load: another program was still rewriting the file where it stands, so the rows
+    // stayed; look again this much later.
+    std::optional<std::chrono::milliseconds> Settling() const { return m_settling; }
 
     // Folds a few of the conflict copies beside the list; what the rows show when any was folded,
     // and when to call again if some are left.
@@ -88,4 +91,5 @@ private:
     Clock m_clock;
     SaveHistory m_history;
     ConflictFolder m_folder;
+    std::optional<std::chrono::milliseconds> m_settling;
 };

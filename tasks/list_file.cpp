@@ -125,7 +125,8 @@ bool folderChangedLately(const std::string& path) {
 int openForReading(const std::string& path, struct stat& status, bool& seen) {
     FileSystem& fs = FileSystem::current();
     const auto start = std::chrono::steady_clock::now();
-    const auto deadline = start + MissingWait;
+    // From the first absence: a swap may begin just as a wait for a writer ends.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
     std::optional<bool> wait;
     for (;;) {
         // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
@@ -157,7 +158,9 @@ int openForReading(const std::string& path, struct stat& status, bool& seen) {
             return -1;
         if (!wait)
             wait = seen || folderChangedLately(path);
-        if (!*wait || std::chrono::steady_clock::now() > deadline) {
+        if (!deadline)
+            deadline = std::chrono::steady_clock::now() + MissingWait;
+        if (!*wait || std::chrono::steady_clock::now() > *deadline) {
             seen = false;
             errno = ENOENT;
             return -1;
@@ -216,6 +219,19 @@ std::optional<std::string> readAhead(const std::string& name, struct stat& statu
 }
 
 } // namespace
+
+std::optional<std::chrono::milliseconds> ListFile::Unsettled() const {
+    FileSystem& fs = FileSystem::current();
+    FileHandle handle(
+        fs.open(Target().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0));
+    struct stat status;
+    if (!handle.valid() || fs.fstat(handle.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    const std::optional<std::chrono::nanoseconds> left = stillBeingWritten(handle.get(), status);
+    if (!left)
+        return std::nullopt;
+    return std::chrono::ceil<std::chrono::milliseconds>(*left);
+}
 
 std::string ListFile::Read() const {
     return *read(nullptr);

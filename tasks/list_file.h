@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ public:
     // The same, unless the file holds exactly the known bytes: then nothing, and no buffer of the
     // file's size is made, so an unchanged list is checked cheaply.
     std::optional<std::string> ReadIfChanged(std::string_view known) const;
+    // How much longer another program that rewrites the file where it stands should be left to
+    // it before the file is read (a read waits that long, up to a bound, on the calling thread);
+    // nothing when it can be read now.
+    std::optional<std::chrono::milliseconds> Unsettled() const;
     // When the file's bytes were written, and when the file was made here, in nanoseconds. A
     // sync engine makes the file, then gives it the time its writer wrote it, which came before:
     // only a file written where it was made was written after it was made.

@@ -98,6 +98,7 @@ void TListBoxStrings::SaveToFile(const std::string& fileName) {
 void TListBoxStrings::LoadFromFile(const std::string& fileName) {
     follow(fileName);
     load(shared(fileName).Load(rowsOf(m_listBox->Model()->Strings())));
+    lookAgainWhenSettled();
 }
 
 void TListBoxStrings::load(std::optional<std::string> bytes) {
@@ -139,6 +140,7 @@ void TListBoxStrings::follow(const std::string& fileName) {
                 if (std::optional<std::string> text =
                         shared(fileName).Changed(rowsOf(m_listBox->Model()->Strings())))
                     load(std::move(text));
+                lookAgainWhenSettled();
             }
         });
     m_watchedName = fileName;
@@ -146,6 +148,13 @@ void TListBoxStrings::follow(const std::string& fileName) {
     // Copies that came while the program was closed, once the window is up: however many or large
     // they are, the list shows first.
     m_watch->Recall(Copies, 0);
+}
+
+void TListBoxStrings::lookAgainWhenSettled() {
+    // Waiting on another program's slow rewrite would hold up the window.
+    if (m_watch && m_shared)
+        if (const std::optional<std::chrono::milliseconds> wait = m_shared->Settling())
+            m_watch->Recall(List, static_cast<int>(wait->count()));
 }
 
 void TListBoxStrings::foldCopies() {

@@ -45,6 +45,7 @@ private:
     SharedList& shared(const std::string& fileName);
     void follow(const std::string& fileName);
     void foldCopies();
+    void lookAgainWhenSettled();
 
     TListBox* m_listBox;
     std::unique_ptr<SharedList> m_shared;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -53,6 +54,7 @@ public:
         return folded;
     }
     const std::string& shown() const { return m_rows; }
+    std::optional<std::chrono::milliseconds> settling() const { return m_list.Settling(); }
 
 private:
     SharedList::Rows rows() const {
@@ -326,6 +328,26 @@ TEST(SharedListTest, ACopyFarLargerThanTheListIsLeftUnread) {
     EXPECT_FALSE(std::filesystem::exists(Copy));
     EXPECT_EQ(std::filesystem::file_size(large), ConflictFolder::CopyBytesAlways + 1);
     EXPECT_EQ(dir.entries(), 2u);
+}
+
+// A copy as large is read where the list itself is a good part of that size.
+TEST(SharedListTest, ACopyOfALargeListIsReadWhateverItsSize) {
+    TempDir dir;
+    std::string items;
+    for (int i = 0; items.size() * ConflictFolder::CopyTimesList <= ConflictFolder::CopyBytesAlways;
+         ++i)
+        items += "item " + std::to_string(i) + "\r\n";
+    TempDir::write(Name, items);
+    // Its bytes past the items are NULs, which end a list.
+    TempDir::write(Copy, items + "p\r\n");
+    std::filesystem::resize_file(Copy, ConflictFolder::CopyBytesAlways + 1);
+    makeOld(Copy);
+    Machine one(Name);
+    one.load();
+    one.fold();
+    // Compared whole: a report of how megabytes differ would take as long as the rest.
+    EXPECT_TRUE(TempDir::read(Name) == items + "p\r\n");
+    EXPECT_FALSE(std::filesystem::exists(Copy));
 }
 
 // The fault seam's fsync fails while armed.
@@ -867,7 +889,17 @@ TEST(SharedListTest, AListRewrittenWhereItStandsIsReadOnceItsWriterIsDone) {
         one.type("b");
         {
             SlowWriter writer(whole.substr(0, firstPart), whole.substr(firstPart));
-            one.changed();
+            // As the window does: the rows stay while the writer is at it, and it looks again
+            // later instead of waiting.
+            int looks = 0;
+            for (; looks < 10; ++looks) {
+                one.changed();
+                const std::optional<std::chrono::milliseconds> wait = one.settling();
+                if (!wait)
+                    break;
+                std::this_thread::sleep_for(*wait);
+            }
+            EXPECT_GT(looks, 0) << firstPart;
         }
         EXPECT_EQ(TempDir::read(Name), whole) << firstPart;
         EXPECT_EQ(one.shown(), whole) << firstPart;

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -247,29 +248,40 @@ TEST_F(ListFileTest, AFailedReadRaisesTheReadFailure) {
     EXPECT_EQ(message, "Stream read error");
 }
 
+#ifndef _WIN32
+// Windows keeps no birth times here, and a folder's time cannot be set under Wine.
 namespace {
 
-// Counts the list's opens and keeps it out of sight for the first few, as a sync engine's swap
-// (delete, then rename) does.
+// Counts the list's opens and keeps it out of sight for some of them, as a sync engine's swap
+// (delete, then rename) does: opens from firstHidden on, hidden of them. It can say the file was
+// made long ago, so that a file just written was rewritten where it stands.
 class Swapping : public FileSystem {
 public:
-    explicit Swapping(int hidden) : m_hidden(hidden), m_previous(FileSystem::install(this)) {}
+    explicit Swapping(int hidden, int firstHidden = 1, bool madeLongAgo = false)
+        : m_hidden(hidden), m_firstHidden(firstHidden), m_madeLongAgo(madeLongAgo),
+          m_previous(FileSystem::install(this)) {}
     ~Swapping() override { FileSystem::install(m_previous); }
     int open(const char* path, int flags, mode_t mode) override {
         if (ExtractFileName(path) != Name)
             return FileSystem::open(path, flags, mode);
         ++opens;
-        if (m_hidden > 0) {
-            --m_hidden;
+        if (opens >= m_firstHidden && opens < m_firstHidden + m_hidden) {
             errno = ENOENT;
             return -1;
         }
         return FileSystem::open(path, flags, mode);
     }
+    bool birthTime(int fd, long long* nanoseconds) override {
+        if (!m_madeLongAgo)
+            return FileSystem::birthTime(fd, nanoseconds);
+        *nanoseconds = (std::time(nullptr) - 3600) * 1000000000LL;
+        return true;
+    }
     int opens = 0;
 
 private:
-    int m_hidden;
+    int m_hidden, m_firstHidden;
+    bool m_madeLongAgo;
     FileSystem* m_previous;
 };
 
@@ -282,7 +294,7 @@ void dateFolderAnHourBack(const std::filesystem::path& folder) {
 
 // A list never made is known missing at once, which keeps a first start quick; a missing list is
 // waited for only where it may be being swapped: its folder has just changed, or this list saw the
-// file there last time.
+// file there last time, or it was just being rewritten.
 TEST_F(ListFileTest, AMissingListIsWaitedForOnlyWhereItMayBeSwapped) {
     dateFolderAnHourBack(dir.path());
     {
@@ -302,6 +314,13 @@ TEST_F(ListFileTest, AMissingListIsWaitedForOnlyWhereItMayBeSwapped) {
         EXPECT_EQ(ListFile(Name).Read(), "b\r\n");
         EXPECT_EQ(swapping.opens, 4);
     }
+    // Rewritten where it stands a moment ago, then swapped once its writer is done: the wait for
+    // the writer leaves the whole wait for the swap.
+    {
+        Swapping swapping(2, 2, true);
+        EXPECT_EQ(ListFile(Name).Read(), "b\r\n");
+        EXPECT_EQ(swapping.opens, 4);
+    }
     // Seen last time, in a folder left alone for an hour: waited for too.
     EXPECT_EQ(file.Read(), "b\r\n");
     dateFolderAnHourBack(dir.path());
@@ -311,6 +330,50 @@ TEST_F(ListFileTest, AMissingListIsWaitedForOnlyWhereItMayBeSwapped) {
         EXPECT_EQ(swapping.opens, 4);
     }
 }
+
+namespace {
+
+// A program that rewrites the list where it stands and never stops: every look finds it just
+// written. It gives up after many looks, so that a reader that would wait for ever is caught.
+class NeverDone : public FileSystem {
+public:
+    NeverDone() : m_previous(FileSystem::install(this)) {}
+    ~NeverDone() override { FileSystem::install(m_previous); }
+    int fstat(int fd, struct stat* status) override {
+        const int result = FileSystem::fstat(fd, status);
+        if (result == 0 && ++looks < GivesUpAfter)
+            ::clock_gettime(CLOCK_REALTIME, &status->st_mtim);
+        return result;
+    }
+    bool birthTime(int, long long* nanoseconds) override {
+        *nanoseconds = (std::time(nullptr) - 3600) * 1000000000LL;
+        return true;
+    }
+    static constexpr int GivesUpAfter = 20;
+    int looks = 0;
+
+private:
+    FileSystem* m_previous;
+};
+
+} // namespace
+
+// A writer that keeps at it holds a read up a while, not for good; asked first, the list says
+// how long to leave it, and a file renamed into place is read at once.
+TEST_F(ListFileTest, AListBeingRewrittenIsWaitedForAWhileAtMost) {
+    TempDir::write(Name, "a\r\n");
+    {
+        NeverDone writer;
+        const std::optional<std::chrono::milliseconds> left = file.Unsettled();
+        ASSERT_TRUE(left.has_value());
+        EXPECT_GT(left->count(), 0);
+        EXPECT_LE(left->count(), 500);
+        EXPECT_EQ(file.Read(), "a\r\n");
+        EXPECT_LT(writer.looks, NeverDone::GivesUpAfter);
+    }
+    EXPECT_FALSE(file.Unsettled().has_value());
+}
+#endif
 
 #ifndef _WIN32
 // Windows stamps whole seconds alone here, and tells no birth time.

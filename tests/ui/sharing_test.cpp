@@ -63,6 +63,23 @@ TEST_F(SharingTest, AChangeFromOutsideShowsWithoutWaitingForTheTimer) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return items() == Items{"a", "b", "c"}; }, 2000));
 }
 
+// Copies that came while the program was closed are folded once the window is up, so that
+// however many or large they are, the list shows first.
+TEST_F(SharingTest, ACopyFoundAtStartIsFoldedOnceTheWindowIsUp) {
+    const std::string copy =
+        ExtractFileName(Application->ExeName()) + ".sync-conflict-20261215-160344-ABCDEFG.txt";
+    TempDir::write(copy, "a\r\np\r\n");
+    std::filesystem::last_write_time(copy, std::filesystem::last_write_time(copy) -
+                                               std::chrono::hours(1));
+    TempDir::write(listFile, "a\r\n");
+    create();
+    EXPECT_EQ(items(), Items{"a"});
+    show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return items() == Items{"a", "p"}; }, 2000));
+    EXPECT_EQ(fileBytes(), "a\r\np\r\n");
+    EXPECT_FALSE(std::filesystem::exists(copy));
+}
+
 TEST_F(SharingTest, TheProgramsOwnSavesDoNotReload) {
     start("a\r\nb\r\n");
     QTest::keyClicks(edit(), "c");
