@@ -246,6 +246,6 @@ void FoldManySmallCopies(benchmark::State& state) {
     state.counters["writes"] = writes;
     state.counters["longest_call_ms"] = longest;
 }
-BENCHMARK(FoldManySmallCopies)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(FoldManySmallCopies)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
