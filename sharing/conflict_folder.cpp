@@ -53,7 +53,7 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
         bool ours;
     };
     std::vector<Ready> ready;
-    std::size_t read = 0, work = 0;
+    std::size_t read = 0, work = 0, grown = 0;
     bool full = false;
     std::map<std::string, std::time_t> due;
     std::set<std::string> leftAlone;
@@ -100,25 +100,35 @@ ConflictFolder::Outcome ConflictFolder::Fold(SaveHistory& history, std::time_t n
                 continue;
             }
         }
-        work += listBytes + bytes.size();
+        // The list each fold goes through has grown by the copies before it.
+        work += listBytes + grown + bytes.size();
+        grown += bytes.size();
         ready.push_back({std::move(copy), std::move(identity), ours});
     }
     if (!ready.empty()) {
         // One save for all of them, each merged in as a save of its own would merge it into the
         // list the one before wrote: many copies cost the engines one write.
         std::string lastInput;
-        ListFile::Saved saved = list.SaveFrom([&](const std::string* current) {
-            std::string file = current ? *current : std::string();
-            for (std::size_t k = 0; k < ready.size(); ++k) {
-                if (k > 0)
-                    noteFolded(history, lastInput, file);
-                std::string merged =
-                    foldOne(history, now, ready[k].copy.Bytes(), ready[k].ours, file);
-                lastInput = std::move(file);
-                file = std::move(merged);
-            }
-            return file;
-        });
+        // What the folds note and settle stands only once their list is saved.
+        SaveHistory before = history;
+        ListFile::Saved saved;
+        try {
+            saved = list.SaveFrom([&](const std::string* current) {
+                std::string file = current ? *current : std::string();
+                for (std::size_t k = 0; k < ready.size(); ++k) {
+                    if (k > 0)
+                        noteFolded(history, lastInput, file);
+                    std::string merged =
+                        foldOne(history, now, ready[k].copy.Bytes(), ready[k].ours, file);
+                    lastInput = std::move(file);
+                    file = std::move(merged);
+                }
+                return file;
+            });
+        } catch (...) {
+            history = std::move(before);
+            throw;
+        }
         // A list that was missing is written, whatever the fold made.
         noteFolded(history, lastInput, saved.text, saved.found.has_value());
         outcome.saved = std::move(saved.text);

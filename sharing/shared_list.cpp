@@ -39,6 +39,7 @@ SharedList::Saved SharedList::Save(const Rows& rows, std::string text) {
 }
 
 std::optional<std::string> SharedList::Load(const Rows& rows) {
+    m_settling.reset();
     // The rows stay while another program is still writing the file; the first load waits.
     if (rows.base && (m_settling = m_file.Unsettled()))
         return std::nullopt;
@@ -54,6 +55,7 @@ std::optional<std::string> SharedList::Load(const Rows& rows) {
 std::optional<std::string> SharedList::Changed(const Rows& rows) {
     // A file that cannot be read now, or a put-back that cannot be saved, is left to the timed
     // load, which reports it: the folder watch calls at moments no handler of the user's caused.
+    m_settling.reset();
     try {
         if (rows.base && (m_settling = m_file.Unsettled()))
             return std::nullopt;

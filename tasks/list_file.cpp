@@ -306,7 +306,8 @@ ListFile::Saved ListFile::save(const std::string_view* base, std::string text, c
     // A link in the target's place is not followed: it is replaced, and takes a new list's mode.
     mode_t mode = 0666 & ~processUmask();
     struct stat status;
-    if (entryStatus(target, status)) {
+    const bool existed = entryStatus(target, status);
+    if (existed) {
         if (S_ISDIR(status.st_mode))
             raiseCreate(EISDIR);
         if (!S_ISREG(status.st_mode))
@@ -343,12 +344,15 @@ ListFile::Saved ListFile::save(const std::string_view* base, std::string text, c
             saved.text = std::move(merged);
         }
     }
-    replace(target, saved.text, static_cast<int>(mode));
+    // A first empty list holds nothing a crash could take: it is made again at the next start,
+    // and a first start does not wait for the disk.
+    replace(target, saved.text, static_cast<int>(mode), existed || !saved.text.empty());
     m_seen = true;
     return saved;
 }
 
-void ListFile::replace(const std::string& target, const std::string& text, int mode) const {
+void ListFile::replace(const std::string& target, const std::string& text, int mode,
+                       bool flush) const {
     FileSystem& fs = FileSystem::current();
     const std::string folder = ExtractFileDir(target);
     TemporaryFile temporary(folder, ExtractFileName(target));
@@ -373,7 +377,7 @@ void ListFile::replace(const std::string& target, const std::string& text, int m
     }
     fs.fchmod(temporary.fd(), static_cast<mode_t>(mode));
     writeAll(temporary.fd(), text);
-    if (fs.fsync(temporary.fd()) != 0)
+    if (flush && fs.fsync(temporary.fd()) != 0)
         throw EWriteError("Stream write error");
     if (!temporary.name())
         raiseCreate(errno);
@@ -381,7 +385,8 @@ void ListFile::replace(const std::string& target, const std::string& text, int m
         throw EWriteError("Stream write error");
     if (!temporary.replace(target))
         raiseCreate(errno);
-    syncDirectory(folder);
+    if (flush)
+        syncDirectory(folder);
 }
 
 void ListFile::raiseCreate(int error) const {

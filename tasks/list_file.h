@@ -75,7 +75,7 @@ private:
     std::optional<std::string> read(const std::string_view* known) const;
     Saved save(const std::string_view* base, std::string text, const Maker* make = nullptr,
                bool evenIfSame = false) const;
-    void replace(const std::string& target, const std::string& text, int mode) const;
+    void replace(const std::string& target, const std::string& text, int mode, bool flush) const;
     [[noreturn]] void raiseCreate(int error) const;
     [[noreturn]] void raiseOpen(int error) const;
 

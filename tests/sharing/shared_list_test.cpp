@@ -359,6 +359,56 @@ public:
     }
 };
 
+// Each fold goes through the list as the copies before it left it: copies that bring much of
+// their own are folded fewer to a call, so that a call's work stays bounded as the list grows.
+TEST(SharedListTest, CopiesThatGrowTheListAreFoldedFewerToACall) {
+    TempDir dir;
+    TempDir::write(Name, list("a"));
+    constexpr int Copies = 20;
+    for (int i = 0; i < Copies; ++i) {
+        std::string items = list("a");
+        while (items.size() < ConflictFolder::WorkPerCall / 64)
+            items += "copy " + std::to_string(i) + " item " + std::to_string(items.size()) + "\r\n";
+        char name[64];
+        std::snprintf(name, sizeof name, "wistrel.sync-conflict-20261215-1600%02d-ABCDEFG.txt", i);
+        TempDir::write(name, items);
+        makeOld(name);
+    }
+    Machine one(Name);
+    one.load();
+    const SharedList::Folded folded = one.foldOnce();
+    EXPECT_TRUE(folded.again.has_value());
+    const std::size_t left = dir.entries() - 1;
+    EXPECT_GT(left, 0u);
+    EXPECT_LT(left, static_cast<std::size_t>(Copies));
+}
+
+// A fold whose save fails leaves what this process knows as it was: the lists it merged never
+// reached the file, and a delete made here still holds against a stale list that would have
+// settled it.
+TEST(SharedListTest, AFoldWhoseSaveFailsSettlesNothing) {
+    TempDir dir;
+    TempDir::write(Name, list("abc"));
+    Machine one(Name);
+    one.load();
+    one.remove('b');
+    // A stale writer brings back exactly what the delete was made over; copies wait beside it.
+    TempDir::write(Name, list("abc"));
+    for (int i = 0; i < 3; ++i) {
+        const std::string copy =
+            "wistrel.sync-conflict-20261215-16000" + std::to_string(i) + "-ABCDEFG.txt";
+        TempDir::write(copy, list("ac") + "p" + std::to_string(i) + "\r\n");
+        makeOld(copy);
+    }
+    FailingSync failing;
+    FileSystem::install(&failing);
+    EXPECT_THROW(one.fold(), EWriteError);
+    FileSystem::install(nullptr);
+    one.changed();
+    EXPECT_EQ(TempDir::read(Name).find("b\r\n"), std::string::npos) << TempDir::read(Name);
+    EXPECT_EQ(one.shown().find("b\r\n"), std::string::npos) << one.shown();
+}
+
 TEST(SharedListTest, AFailedPutBackIsReportedAndTheNextSaveStillKeepsTheItem) {
     TempDir dir;
     TempDir::write(Name, list("a"));
@@ -382,8 +432,8 @@ TEST(SharedListTest, ManyCopiesAreFoldedAFewAtATimeAndDeleteNothingTheirMakersNe
     TempDir::write(Name, list("a"));
     Machine one(Name);
     one.load();
-    // More copies than the history keeps texts, twice over, each made from a with one item.
-    constexpr int Copies = 60;
+    // More copies than one call folds, each made from a with one item.
+    constexpr int Copies = static_cast<int>(ConflictFolder::FoldsPerCall) + 4;
     const auto copyName = [](int wave, int i) {
         return "wistrel.sync-conflict-2026121" + std::to_string(wave) + "-16" +
                std::to_string(10000 + i).substr(1) + "-ABCDEFG.txt";

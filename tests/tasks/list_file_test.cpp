@@ -239,6 +239,43 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{FailingFileSystem::Close, EIO, "Stream write error"},
                     FaultCase{FailingFileSystem::Rename, EBUSY, "Cannot create file \"%s\". %e"}));
 
+// Counts the flushes to disk.
+class CountedFlushes : public FileSystem {
+public:
+    CountedFlushes() : m_previous(FileSystem::install(this)) {}
+    ~CountedFlushes() override { FileSystem::install(m_previous); }
+    int fsync(int fd) override {
+        ++count;
+        return FileSystem::fsync(fd);
+    }
+    int count = 0;
+
+private:
+    FileSystem* m_previous;
+};
+
+// A first empty list holds nothing a crash could take, and is not waited for on its way to the
+// disk, which keeps a first start quick; a list with items, or one that replaces another, is.
+TEST_F(ListFileTest, OnlyAFirstEmptyListGoesUnflushed) {
+    struct Case {
+        const char* name;
+        bool listBefore;
+        std::vector<std::string> items;
+        bool flushed;
+    };
+    for (const Case& c :
+         {Case{"first, empty", false, {}, false}, Case{"first, with an item", false, {"a"}, true},
+          Case{"empty, over a list", true, {}, true}}) {
+        std::filesystem::remove(Name);
+        if (c.listBefore)
+            TempDir::write(Name, "x\r\n");
+        CountedFlushes flushes;
+        ListFile(Name).SaveText(JoinLines(c.items));
+        EXPECT_EQ(flushes.count > 0, c.flushed) << c.name;
+        EXPECT_EQ(TempDir::read(Name), JoinLines(c.items)) << c.name;
+    }
+}
+
 TEST_F(ListFileTest, AFailedReadRaisesTheReadFailure) {
     TempDir::write(Name, "x\r\n");
     FailingFileSystem failing(FailingFileSystem::Read);
