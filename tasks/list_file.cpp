@@ -346,7 +346,9 @@ ListFile::Saved ListFile::save(const std::string_view* base, std::string text, c
     }
     // A first empty list holds nothing a crash could take: it is made again at the next start,
     // and a first start does not wait for the disk.
-    replace(target, saved.text, static_cast<int>(mode), existed || !saved.text.empty());
+    // Asked again after the read, which may have waited out a swap that put a list back.
+    replace(target, saved.text, static_cast<int>(mode),
+            !saved.text.empty() || existed || m_seen || entryStatus(target, status));
     m_seen = true;
     return saved;
 }

@@ -274,6 +274,23 @@ TEST_F(ListFileTest, OnlyAFirstEmptyListGoesUnflushed) {
         EXPECT_EQ(flushes.count > 0, c.flushed) << c.name;
         EXPECT_EQ(TempDir::read(Name), JoinLines(c.items)) << c.name;
     }
+    // Missing when the save begins, back from a sync engine's swap by the time it reads: the
+    // empty list replaces a list, and is flushed.
+    TempDir::write("aside", "a\r\n");
+    std::filesystem::remove(Name);
+    struct SwappedBack : CountedFlushes {
+        int open(const char* path, int flags, mode_t mode) override {
+            if (ExtractFileName(path) == Name && std::filesystem::exists("aside")) {
+                std::filesystem::rename("aside", Name);
+                errno = ENOENT;
+                return -1;
+            }
+            return CountedFlushes::open(path, flags, mode);
+        }
+    } swapped;
+    ListFile(Name).SaveMerged("a\r\n", "");
+    EXPECT_GT(swapped.count, 0);
+    EXPECT_EQ(TempDir::read(Name), "");
 }
 
 TEST_F(ListFileTest, AFailedReadRaisesTheReadFailure) {
